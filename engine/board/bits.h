@@ -1,0 +1,108 @@
+// The one global position (BoardState), the packed history entry (UndoEntry),
+// the 16-bit bit tables and the bit primitives used in every inner loop.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+struct BoardState {
+  Bitboard byColor[2];
+  Bitboard byType[8];   // both colours together; entries 0 and 4 stay empty
+  int kingSquare[2];
+  int sideToMove;
+  int materialBalance;  // white minus black, kings count 0
+  int boardFlags;       // bits 0-5 en-passant square, bits 6-9 castling rights
+  int moveClock;        // bits 0-9 ply index, bits 10 and up reversible plies
+  uint64_t pieceKey;
+};
+
+extern BoardState board;
+
+// Bit tables (bitboard.cpp).
+extern Bitboard bitOf[64];
+extern uint8_t lowBitTable[65536];
+extern uint8_t popTable[65536];
+
+void initBitTables();  // lowBitTable and popTable
+void initBitOf();
+
+// Index of the lowest set bit of a non-empty set.
+inline int lowBitIndex(Bitboard b) {
+  if (b & 0xFFFFFFFFull) {
+    if (b & 0xFFFF) return lowBitTable[b & 0xFFFF];
+    return lowBitTable[(b >> 16) & 0xFFFF] | 16;
+  }
+  if ((b >> 32) & 0xFFFF) return lowBitTable[(b >> 32) & 0xFFFF] | 32;
+  return lowBitTable[b >> 48] | 48;
+}
+
+// Takes the lowest square out of *b and returns it: sets are always walked upwards.
+inline int popLowBit(Bitboard* b) {
+  int i = lowBitIndex(*b);
+  *b ^= bitOf[i];
+  return i;
+}
+
+inline int bitCount(Bitboard b) {
+  return popTable[b & 0xFFFF] + popTable[(b >> 16) & 0xFFFF] + popTable[(b >> 32) & 0xFFFF] +
+         popTable[b >> 48];
+}
+
+inline Bitboard lowestBit(Bitboard b) { return b & (0 - b); }
+
+// Piece type on sq, colour ignored; an empty square reads as the en-passant
+// marker so that a pawn capture onto the en-passant square needs no special case.
+inline int pieceTypeAt(int sq) {
+  Bitboard b = bitOf[sq];
+  if (board.byType[PAWN] & b) return PAWN;
+  if (board.byType[KNIGHT] & b) return KNIGHT;
+  if (board.byType[BISHOP] & b) return BISHOP;
+  if (board.byType[ROOK] & b) return ROOK;
+  if (board.byType[QUEEN] & b) return QUEEN;
+  if (board.byType[KING] & b) return KING;
+  return EP_MARKER;
+}
+
+// Piece type of a FEN/move letter; upper case is white, lower case black.
+// Returns 0 and leaves *color alone when ch is no letter of "*PNK.BRQ".
+inline int letterToType(char ch, int* color) {
+  for (int i = 1; i < 8; i++) {
+    if (ch == pieceLetters[i]) {
+      *color = WHITE;
+      return i;
+    }
+    if (ch == pieceLetters[i] + 32) {
+      *color = BLACK;
+      return i;
+    }
+  }
+  return 0;
+}
+
+// Line kind of two squares known to share a line, as a single bit (8, 16, 32, 64)
+// so callers can combine it with flags of their own in bits 0-2.
+inline int lineDirection(int a, int b) {
+  int x = a ^ b;
+  if ((x & 56) == 0) return 8;
+  if ((x & 7) == 0) return 16;
+  if ((a - b) % 9 == 0) return 32;
+  return 64;
+}
+
+// UndoEntry: moveClock (17 bits) | boardFlags << 17 | (material + 0x4000) << 27 | move << 42.
+using UndoEntry = uint64_t;
+
+// A reversible-ply counter above 127 does not fit the 17-bit clock field; it is
+// stored as 127 so that the ply index and the other fields stay intact.
+inline UndoEntry packUndo(int moveClock, int boardFlags, int materialBalance, Move move) {
+  uint64_t clock = static_cast<uint32_t>(moveClock);
+  if (clock > 0x1FFFF) clock = (clock & HISTORY_MASK) | (127u << 10);
+  return clock | static_cast<uint64_t>(boardFlags & 0x3FF) << 17 |
+         static_cast<uint64_t>((materialBalance + 0x4000) & 0x7FFF) << 27 |
+         static_cast<uint64_t>(move & MOVE_MASK) << 42;
+}
+inline int undoClock(UndoEntry e) { return static_cast<int>(e & 0x1FFFF); }
+inline int undoFlags(UndoEntry e) { return static_cast<int>((e >> 17) & 0x3FF); }
+inline int undoMaterial(UndoEntry e) { return static_cast<int>((e >> 27) & 0x7FFF) - 0x4000; }
+inline Move undoMove(UndoEntry e) { return static_cast<Move>(e >> 42); }

@@ -1,0 +1,12 @@
+// Position setup from FEN text.
+#pragma once
+
+// Limits of the FEN fields; longer fields are rejected.
+constexpr int FEN_PLACEMENT_MAX = 127;
+constexpr int FEN_CASTLING_MAX = 15;
+constexpr int FEN_EP_MAX = 3;
+
+// Replaces the whole position with the one the text describes, clears the
+// book flag and the key history below the new ply index. Returns 1 on
+// success; on invalid text it returns 0 and changes nothing at all.
+int setBoardFromFen(const char* text);

@@ -1,0 +1,42 @@
+// Shared helpers of the unit tests: position set-up, board comparison and
+// running the real engine binary on a scripted standard input.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "board/board_state.h"
+
+// Sets a FEN position and fails the test if it is refused.
+void setFen(const char* fen);
+
+bool boardEquals(const BoardState& a, const BoardState& b);
+
+// Bitboard of the named squares, e.g. squares({"e2", "e4"}).
+Bitboard squares(std::initializer_list<const char*> names);
+int squareOf(const char* name);
+
+struct EngineRun {
+  std::string out;
+  std::string err;
+  int status = -1;   // exit status, or -1 if it did not exit normally
+  bool timedOut = false;
+};
+
+// Starts the engine binary with the arguments, feeds it input and closes its
+// standard input, waits at most timeoutSeconds. workDir "" = a fresh empty
+// temporary directory (so no opening book is found).
+EngineRun runEngine(const std::string& input, const std::vector<std::string>& args = {},
+                    const std::string& workDir = "", int timeoutSeconds = 60);
+
+// Lines of a text, line ends removed.
+std::vector<std::string> splitLines(const std::string& text);
+
+// Each line of a perft EPD file: FEN and the counts by depth (index 1 = D1).
+struct PerftCase {
+  std::string fen;
+  std::vector<unsigned long long> counts;
+};
+std::vector<PerftCase> loadPerftFile(const std::string& path);
+
+std::string makeTempDir();
