@@ -1,0 +1,33 @@
+# Quick start: `make run` builds and starts the engine, `make test` builds and
+# runs every test (optimised build, then AddressSanitizer + UBSan build).
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+RELEASE := build/release
+SANITIZE := build/sanitize
+
+.PHONY: all build run test test-release test-sanitize deps clean
+
+all: build
+
+build:
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(RELEASE) -j $(JOBS)
+
+# Runs from the repository root, where the opening book quorbook.pgn lives.
+run: build
+	./$(RELEASE)/quorvane
+
+deps:
+	./tools/install-test-deps.sh
+
+test: deps test-release test-sanitize
+
+test-release: build
+	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON >/dev/null
+	cmake --build $(SANITIZE) -j $(JOBS)
+	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf build

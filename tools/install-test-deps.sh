@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian packages the test suite needs, when run as root and
+# something is missing. As another user it only reports what is missing.
+set -e
+packages="cmake g++ make libgtest-dev"
+missing=""
+for p in $packages; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" = 0 ]; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+else
+  echo "missing packages:$missing (run as root to install them)" >&2
+fi
