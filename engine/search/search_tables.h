@@ -1,0 +1,14 @@
+// Search tables that the game driver also touches: the principal variation,
+// the killer moves and the history counters.
+#pragma once
+
+#include "board/types.h"
+
+constexpr int KILLER_SLOTS = 128;       // one killer move per ply
+constexpr int HISTORY_COUNTERS = 4096;  // indexed by the move's from and to squares
+
+// Row 0 is the principal variation of the root; pvLength[ply] is the length of row ply.
+extern Move pvTable[MAX_PLY][MAX_PLY];
+extern int pvLength[MAX_PLY];
+extern int killerMove[KILLER_SLOTS];
+extern int historyTable[HISTORY_COUNTERS];
