@@ -9,6 +9,7 @@
 #include "board/board_state.h"
 #include "board/fen.h"
 #include "driver/settings.h"
+#include "eval/eval_tables.h"
 
 void initCoreTables() {
   initBitTables();
@@ -18,10 +19,13 @@ void initCoreTables() {
   initCastleMask();
   initSliderTables();
   initLeaperTables();
-  for (int color = WHITE; color <= BLACK; color++) initPawnTables(color);
+  for (int color = WHITE; color <= BLACK; color++) {
+    initPawnTables(color);
+    initPawnMasks(color);
+  }
 }
 
-void initLateTables() {}
+void initLateTables() { initSquareValueTables(); }
 
 void applyCommandLine(int argc, char** argv) {
   if (argc < 2 || std::strncmp(argv[1], "-sd", 3) != 0) return;
