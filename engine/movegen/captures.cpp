@@ -31,9 +31,11 @@ inline void appendQueenPromotions(Bitboard pawns, int colour, Bitboard enemy, Bi
     appendMoves(promotion, pawnPush[colour][s] & ~occ, list, count, false);
   }
 }
-}  // namespace
 
-void generateCaptures(int colour, int kingSquare, Bitboard pinned, Move* list, int& listCount) {
+// The body is compiled once per colour, so that every colour test and mask
+// below is a constant.
+template <int colour>
+void capturesFor(int kingSquare, Bitboard pinned, Move* list, int& listCount) {
   // A local count stays in a register; the list stores cannot alias it.
   int count = listCount;
   const Bitboard own = board.byColor[colour];
@@ -125,4 +127,10 @@ void generateCaptures(int colour, int kingSquare, Bitboard pinned, Move* list, i
     appendMoves(baseMove(s, type, colour), targets & enemy, list, count, true);
   }
   listCount = count;
+}
+}  // namespace
+
+void generateCaptures(int colour, int kingSquare, Bitboard pinned, Move* list, int& listCount) {
+  if (colour == WHITE) capturesFor<WHITE>(kingSquare, pinned, list, listCount);
+  else capturesFor<BLACK>(kingSquare, pinned, list, listCount);
 }

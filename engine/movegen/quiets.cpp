@@ -43,7 +43,11 @@ inline void appendCastling(int rookSquare, int colour, Bitboard occ, Bitboard em
 }
 }  // namespace
 
-void generateQuiets(Bitboard checkers, int colour, int kingSquare, Bitboard pinned, Move* list, int& listCount) {
+namespace {
+// The body is compiled once per colour, so that every colour test and mask
+// below is a constant.
+template <int colour>
+void quietsFor(Bitboard checkers, int kingSquare, Bitboard pinned, Move* list, int& listCount) {
   // A local count stays in a register; the list stores cannot alias it.
   int count = listCount;
   const Bitboard own = board.byColor[colour];
@@ -147,4 +151,10 @@ void generateQuiets(Bitboard checkers, int colour, int kingSquare, Bitboard pinn
     appendMoves(baseMove(s, type, colour), targets & empty, list, count, false);
   }
   listCount = count;
+}
+}  // namespace
+
+void generateQuiets(Bitboard checkers, int colour, int kingSquare, Bitboard pinned, Move* list, int& listCount) {
+  if (colour == WHITE) quietsFor<WHITE>(checkers, kingSquare, pinned, list, listCount);
+  else quietsFor<BLACK>(checkers, kingSquare, pinned, list, listCount);
 }
