@@ -8,6 +8,9 @@
 
 #include "board/board_state.h"
 #include "board/fen.h"
+#include "driver/book.h"
+#include "driver/number_text.h"
+#include "driver/root_moves.h"
 #include "driver/settings.h"
 #include "eval/eval_tables.h"
 
@@ -30,9 +33,12 @@ void initLateTables() { initSquareValueTables(); }
 void applyCommandLine(int argc, char** argv) {
   if (argc < 2 || std::strncmp(argv[1], "-sd", 3) != 0) return;
   engineClock = 99999999;
-  if (argc >= 3) std::sscanf(argv[2], "%d", &maxDepth);
+  if (argc >= 3) readDecimal(argv[2], &maxDepth);
   if (argc >= 4) {
-    setBoardFromFen(argv[3]);
+    // A refused position leaves the start position; either way the engine
+    // waits for "go".
+    if (setBoardFromFen(argv[3])) recordSetupPosition();
+    else std::printf("Error (illegal position): %s\n", argv[3]);
     engineSide = -1;
   }
 }
@@ -42,9 +48,9 @@ void startEngine(int argc, char** argv) {
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   std::signal(SIGINT, SIG_IGN);
   initCoreTables();
-  setBoardFromFen(startFen);
-  engineSide = 1;
-  maxDepth = DEFAULT_MAX_DEPTH;
+  // The book replays its games through the move parser and the root, so it
+  // needs every table above; it leaves the start position on the board.
+  loadOpeningBook(bookFileName);
   initLateTables();
   applyCommandLine(argc, argv);
 }
