@@ -1,10 +1,11 @@
 # Quick start: `make run` builds and starts the engine, `make test` builds and
-# runs every test (optimised build, then AddressSanitizer + UBSan build).
+# runs every test (optimised build, then AddressSanitizer + UBSan build, then
+# about a minute of fuzzing).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/sanitize
 
-.PHONY: all build run test test-release test-sanitize deps clean
+.PHONY: all build run test test-release test-sanitize fuzz deps clean
 
 all: build
 
@@ -19,7 +20,7 @@ run: build
 deps:
 	./tools/install-test-deps.sh
 
-test: deps test-release test-sanitize
+test: deps test-release test-sanitize fuzz
 
 test-release: build
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
@@ -28,6 +29,10 @@ test-sanitize:
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON >/dev/null
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer targets built with clang++ into build/fuzz, 15 s each.
+fuzz:
+	./tools/run-fuzzers.sh
 
 clean:
 	rm -rf build

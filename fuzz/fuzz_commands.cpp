@@ -1,0 +1,126 @@
+// Fuzz entry of the command interpreter, fed whole input streams: each line
+// goes through the command loop's steps as the loop takes them (the
+// engine's think when it is on move, the input step, then "new" and
+// "remove"), from the state the program has after start-up.
+//
+// Kept fast and reproducible: search and perft depths are capped (at 2 for
+// the first few deep steps of an input, at 1 after them), pondering stays
+// off (a ponder search would read standard input), and "new" loads a fixed
+// book from memory instead of the working directory's file.
+#include <cstring>
+
+#include "board/board_state.h"
+#include "driver/book.h"
+#include "driver/command_loop.h"
+#include "driver/root_moves.h"
+#include "driver/settings.h"
+#include "fuzz_entries.h"
+#include "fuzz_support.h"
+#include "search/think.h"
+
+namespace {
+constexpr int DEEP_DEPTH = 2;
+constexpr int SHALLOW_DEPTH = 1;
+constexpr int DEEP_STEPS = 8;        // perft, divide and thinks per input at DEEP_DEPTH
+constexpr int LINE_MAX = LINE_BUF - 2;  // the loop's reader takes 254 characters at a time
+constexpr int BOOK_FILE = 0;
+
+const char fixedBook[] =
+    "[White \"Quorvane\"]\n"
+    "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 *\n"
+    "[Black \"Quorvane 5.3.3\"]\n"
+    "1.e4 c5 2.Nf3 d6 3.d4 cxd4 4.Nxd4 Nf6 *\n"
+    "[Black \"Quorvane\"]\n"
+    "1.d4 Nf6 2.c4 e6 3.Nc3 Bb4 *\n";
+
+const char* bookPath = nullptr;
+int deepStepsLeft = 0;
+
+void capDepth() {
+  const int cap = deepStepsLeft > 0 ? DEEP_DEPTH : SHALLOW_DEPTH;
+  if (maxDepth > cap) maxDepth = cap;
+}
+
+void loadFixedBook() {
+  if (!bookPath) bookPath = writeScratchFile(BOOK_FILE, reinterpret_cast<const uint8_t*>(fixedBook), sizeof(fixedBook) - 1);
+  loadOpeningBook(bookPath);
+}
+
+// The settings at program start that the commands change.
+void resetDriverSettings() {
+  engineClock = 30000;
+  levelBaseMinutes = 5;
+  postThinking = 1;
+  ponderEnabled = 0;
+  pondering = 0;
+  ponderMove = 0;
+  levelMoves = 0;
+  levelIncrement = 0;
+  fixedMoveTime = 0;
+  pendingLine[0] = 0;
+}
+
+bool isDeepCommand(const char* line) { return std::strncmp(line, "perft", 5) == 0 || std::strncmp(line, "divid", 5) == 0; }
+
+// The loop's think step. Its result only matters to the pondering
+// condition, and pondering stays off.
+void thinkStep() {
+  if (engineSide != board.sideToMove || !gameHasRoom(board.moveClock)) return;
+  capDepth();
+  deepStepsLeft--;
+  thinkAndPlay(maxDepth, engineClock);
+  checkBoardConsistent();
+}
+
+// The loop's input step and dispatch for one line; false after "quit".
+bool lineStep(const char* line) {
+  if (isDeepCommand(line)) deepStepsLeft--;
+  capDepth();
+  std::memcpy(pendingLine, line, std::strlen(line) + 1);
+  const int result = processInputLine(board.sideToMove);
+  ponderEnabled = 0;
+  capDepth();
+  if (result > 0) {
+    engineSide = -1;
+  } else if (result == RESULT_QUIT) {
+    return false;
+  } else if (result == RESULT_NEW) {
+    loadFixedBook();
+    capDepth();
+  } else if (result == RESULT_REMOVE) {
+    takeBackLastMove();
+    takeBackLastMove();
+  }
+  checkBoardConsistent();
+  return true;
+}
+}  // namespace
+
+int fuzzCommandsInput(const uint8_t* data, size_t size) {
+  resetDriverSettings();
+  loadFixedBook();
+  deepStepsLeft = DEEP_STEPS;
+  capDepth();
+
+  char line[LINE_BUF];
+  size_t at = 0;
+  while (at < size) {
+    // One line as the loop's reader delivers it: up to the line end (kept)
+    // or 254 characters. A NUL ends the text early, as it would for fgets'
+    // caller; a line that starts with one reads as empty and is skipped,
+    // since an empty pending line would make the loop read standard input.
+    int length = 0;
+    while (at < size && length < LINE_MAX) {
+      const char c = static_cast<char>(data[at++]);
+      line[length++] = c;
+      if (c == '\n') break;
+    }
+    line[length] = 0;
+
+    thinkStep();
+    if (line[0] == 0) continue;
+    if (!lineStep(line)) return 0;
+  }
+  thinkStep();
+  return 0;
+}
