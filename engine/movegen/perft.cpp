@@ -7,16 +7,10 @@
 #include <cstdio>
 
 #include "board/board_state.h"
+#include "driver/move_text.h"
 #include "movegen/movegen.h"
 
 namespace {
-// Coordinate text of a move, as in e2e4 or b7b8n.
-void printCoordinates(Move m) {
-  const int from = moveFrom(m), to = moveTo(m);
-  std::printf("%c%c%c%c", 'a' + (from & 7), '1' + (from >> 3), 'a' + (to & 7), '1' + (to >> 3));
-  if (movePromotion(m)) std::printf("%c", pieceLetters[movePromotion(m)] + 32);
-}
-
 unsigned long long countLeaves(int colour, int depth, bool divide) {
   const int slot = MAX_PLY - 1 - depth;
   generateMoves(checkersOf(board.kingSquare[colour], colour), colour, slot, true, true);
@@ -30,7 +24,7 @@ unsigned long long countLeaves(int colour, int depth, bool divide) {
     makeMove(m, colour);
     const unsigned long long n = countLeaves(colour ^ 1, depth - 1, false);
     if (divide) {
-      printCoordinates(m);
+      printMove(m);
       std::printf(" %llu\n", n);
     }
     unmakeMove(m, colour);
