@@ -277,11 +277,13 @@ TEST(CommandLoop, TakeBacksNewAndGo) {
       "force\ne4\ne5\nNf3\nNc6\nremove\nNc6\nNf3\nundo\nNf3\nundo\nundo\nundo\nundo\nundo\ne5\ne4\nsd 1\nperft\n");
   EXPECT_EQ(run.out, "Depth: 1 Nodes: 20\n");
   EXPECT_EQ(run.err, "Illegal move: Nc6\n\nIllegal move: e5\n\n");
-  // "new" restores the depth limit of 32 (visible as 32 perft lines).
+  // "new" restores the depth limit of 32 (visible as 32 perft lines). The
+  // engine, black, is to move without a move: it reports the result once.
   run = runEngine(std::string("sd 5\nnew\nsetboard ") + stalemate + "\nperft\n");
-  EXPECT_EQ(splitLines(run.out).size(), 32u) << run.out;
+  EXPECT_EQ(splitLines(run.out).size(), 33u) << run.out;
+  EXPECT_EQ(run.out.rfind("1/2-1/2 {Stalemate}\nDepth: 1 Nodes: 0\n", 0), 0u) << run.out;
   // "go" makes the engine move for the side to move at once.
-  run = runEngine("sd 1\ngo\n");
+  run = runEngine("sd 1\nnopost\ngo\n");
   EXPECT_EQ(run.out.substr(0, 5), "move ") << run.out;
 }
 

@@ -2,6 +2,7 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,4 +127,81 @@ std::vector<PerftCase> loadPerftFile(const std::string& path) {
     cases.push_back(c);
   }
   return cases;
+}
+
+bool startSession(EngineSession& s, const std::vector<std::string>& args, const std::string& workDir) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return false;
+  const std::string dir = workDir.empty() ? makeTempDir() : workDir;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, in[1]);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  std::string binary = QUORVANE_BINARY;
+  std::vector<std::string> argsCopy = args;
+  std::vector<char*> argv{binary.data()};
+  for (auto& a : argsCopy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  if (rc != 0) return false;
+  s.pid = pid;
+  s.toEngine = in[1];
+  s.fromEngine = out[0];
+  s.out.clear();
+  return true;
+}
+
+void sendLine(EngineSession& s, const std::string& line) {
+  const std::string text = line + "\n";
+  if (write(s.toEngine, text.data(), text.size()) < 0) ADD_FAILURE() << "engine input closed";
+}
+
+size_t waitForOutput(EngineSession& s, const std::string& text, int timeoutMs, size_t from) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const size_t at = s.out.find(text, from);
+    if (at != std::string::npos) return at + text.size();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::string::npos;
+    pollfd fd = {s.fromEngine, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buf[4096];
+    const ssize_t n = read(s.fromEngine, buf, sizeof(buf));
+    if (n <= 0) return std::string::npos;
+    s.out.append(buf, static_cast<size_t>(n));
+  }
+}
+
+int endSession(EngineSession& s, int timeoutMs) {
+  if (s.toEngine >= 0) close(s.toEngine);
+  s.toEngine = -1;
+  int wstatus = 0, status = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    char buf[4096];
+    pollfd fd = {s.fromEngine, POLLIN, 0};
+    if (poll(&fd, 1, 5) > 0) {
+      const ssize_t n = read(s.fromEngine, buf, sizeof(buf));
+      if (n > 0) s.out.append(buf, static_cast<size_t>(n));
+    }
+    if (waitpid(s.pid, &wstatus, WNOHANG) == s.pid) {
+      if (WIFEXITED(wstatus)) status = WEXITSTATUS(wstatus);
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(s.pid, SIGKILL);
+      waitpid(s.pid, &wstatus, 0);
+      break;
+    }
+  }
+  close(s.fromEngine);
+  s.fromEngine = -1;
+  return status;
 }

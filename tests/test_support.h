@@ -40,3 +40,20 @@ struct PerftCase {
 std::vector<PerftCase> loadPerftFile(const std::string& path);
 
 std::string makeTempDir();
+
+// An engine process driven line by line over pipes, for tests where the
+// timing of input matters (input while thinking, pondering).
+struct EngineSession {
+  int pid = -1;
+  int toEngine = -1;
+  int fromEngine = -1;
+  std::string out;  // everything read from its standard output so far
+};
+bool startSession(EngineSession& s, const std::vector<std::string>& args = {}, const std::string& workDir = "");
+void sendLine(EngineSession& s, const std::string& line);
+// Reads output until it contains text at or after offset from; returns the
+// position just after the match, or std::string::npos on time-out or exit.
+size_t waitForOutput(EngineSession& s, const std::string& text, int timeoutMs, size_t from = 0);
+// Closes the engine's input and waits for it to exit; returns its exit status
+// (-1 when it had to be killed).
+int endSession(EngineSession& s, int timeoutMs = 10000);

@@ -10,6 +10,15 @@
 #include "movegen/movegen.h"
 #include "search/search_tables.h"
 
+int announceNoLegalMove(bool inCheck) {
+  if (inCheck) {
+    std::printf(board.sideToMove == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+    return WHITE_MATED + board.sideToMove;
+  }
+  std::printf("1/2-1/2 {Stalemate}\n");
+  return STALEMATE;
+}
+
 int playMoveAtRoot(Move move) {
   // Callers never play past the last ply; if one did, refuse rather than
   // let the ply index run into the reversible-ply counter.
@@ -32,14 +41,7 @@ int playMoveAtRoot(Move move) {
 
   if (pondering) return noReply || !gameHasRoom(board.moveClock) ? 1 : 0;
 
-  if (noReply) {
-    if (checkers) {
-      std::printf(side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
-      return WHITE_MATED + side;
-    }
-    std::printf("1/2-1/2 {Stalemate}\n");
-    return STALEMATE;
-  }
+  if (noReply) return announceNoLegalMove(checkers != 0);
   switch (drawByRule(key, 2)) {
     case 1:
       std::printf("1/2-1/2 {Draw by Repetition}\n");

@@ -33,6 +33,10 @@ inline bool gameHasRoom(int moveClock) { return (moveClock & HISTORY_MASK) < LAS
 // no room left for its answer), else 0.
 int playMoveAtRoot(Move move);
 
+// The side to move has no legal move: prints the mate or stalemate result
+// line and returns its result code.
+int announceNoLegalMove(bool inCheck);
+
 // pvTable[0][index] when it is a legal move of colour now, else 0.
 // Overwrites the ply-0 move list.
 Move findLegalPvMove(int colour, int index);

@@ -13,10 +13,12 @@
 #include "driver/root_moves.h"
 #include "driver/settings.h"
 #include "eval/eval_tables.h"
+#include "search/hash_tables.h"
 
 void initCoreTables() {
   initBitTables();
   initZobristKeys();
+  clearHashTables();
   initBitOf();
   initLineMasks();
   initCastleMask();

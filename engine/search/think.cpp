@@ -1,6 +1,6 @@
-// STAND-IN UNTIL THE SEARCH LANDS: this file is replaced by the real
-// iterative-deepening search. It plays the book move when the book has one,
-// else the first legal move, so that the driver can be run and tested.
+// Iterative deepening: the time budget, the book move, one alpha-beta
+// iteration per depth with its thinking line, the "move" line and the
+// summary line, and the end of a ponder search that missed.
 #include "search/think.h"
 
 #include <cstdio>
@@ -11,34 +11,129 @@
 #include "driver/move_text.h"
 #include "driver/root_moves.h"
 #include "driver/settings.h"
+#include "eval/evaluate.h"
 #include "movegen/movegen.h"
 #include "platform/clock.h"
+#include "search/alpha_beta.h"
+#include "search/search_state.h"
 #include "search/search_tables.h"
 
+namespace {
+// Limits in milliseconds from the clock (centiseconds) and the level settings.
+// A negative clock or increment counts as none left, so that the limits never
+// wrap to huge unsigned values.
+void setTimeBudget(int clock) {
+  const int64_t remaining = clock > 0 ? clock : 0;
+  const int64_t increment = levelIncrement > 0 ? levelIncrement : 0;
+  int64_t movesToGo = 32;
+  if (levelMoves > 0) {
+    const int fullMoves = (board.moveClock >> 1) & 511;
+    movesToGo = levelMoves - fullMoves % levelMoves + 1;
+  }
+  softTimeLimit = static_cast<uint64_t>(remaining * 10 / movesToGo + increment * 1000);
+  hardTimeLimit = static_cast<uint64_t>(levelIncrement != 0 ? remaining * 3 : remaining * 2);
+  if (fixedMoveTime > 0) softTimeLimit = hardTimeLimit = static_cast<uint64_t>(fixedMoveTime) * 1000;
+}
+
+uint32_t low32(uint64_t v) { return static_cast<uint32_t>(v); }
+
+void printThinkingLine(int elapsedMs) {
+  std::printf("%2d %5d %6d %9lu  ", iterationDepth, iterationValue[iterationDepth], elapsedMs / 10,
+              static_cast<unsigned long>(low32(nodeCount) + low32(qnodeCount)));
+  printPrincipalVariation();
+  std::printf("\n");
+}
+
+void printSummaryLine(int value, int elapsedMs) {
+  const uint32_t nodes = low32(nodeCount) + low32(qnodeCount);
+  std::printf("\nkibitz W: %d Nodes: %lu QNodes: %lu Evals: %d cs: %d knps: %lu\n", value,
+              static_cast<unsigned long>(low32(nodeCount)), static_cast<unsigned long>(low32(qnodeCount)),
+              evalCount, elapsedMs / 10, static_cast<unsigned long>(nodes / static_cast<uint32_t>(elapsedMs + 1)));
+}
+}  // namespace
+
+int deepen(Bitboard checkers, int side, int depthLimit) {
+  int elapsedMs = 0;
+  for (iterationDepth = 1;;) {
+    scoreDropped = 0;
+    iterationValue[iterationDepth] = alphaBeta(checkers, side, iterationDepth, 0, -MATE_SCORE, MATE_SCORE, 1, 0);
+    elapsedMs = static_cast<int>(wallClockMs() - searchStartMs);
+    if (searchAborted && pvLength[0] == 0) {  // interrupted before any root move: not counted
+      iterationDepth--;
+      break;
+    }
+    if (postThinking && pvLength[0] > 0) printThinkingLine(elapsedMs);
+    // A forced mate within the depth searched cannot get shorter; past half
+    // the soft limit another iteration would rarely finish.
+    if (!pondering && (iterationDepth >= MATE_SCORE - iterationValue[iterationDepth] ||
+                       static_cast<uint64_t>(static_cast<uint32_t>(elapsedMs)) > softTimeLimit / 2))
+      break;
+    if (searchAborted) break;
+    if (++iterationDepth > depthLimit) break;
+  }
+  return elapsedMs;
+}
+
 int thinkAndPlay(int depthLimit, int clock) {
-  (void)depthLimit;
-  (void)clock;
-  if (pondering) {
-    pondering = 0;
-    if (ponderMove) {
-      takeBackLastMove();
-      ponderMove = 0;
-      return engineSide != board.sideToMove ? 1 : 0;
+  // Depth settings outside 1..63 are clamped: at least one iteration always
+  // runs, and no iteration goes past the last search ply.
+  if (depthLimit < 1) depthLimit = 1;
+  if (depthLimit > MAX_PLY - 1) depthLimit = MAX_PLY - 1;
+
+  const int side = board.sideToMove;
+  const Bitboard checkers = checkersOf(board.kingSquare[side], side);
+
+  // A position without a legal move (reached by "setboard", "undo" or "go")
+  // has no move to announce: report its result once and stop playing,
+  // instead of playing whatever an earlier search left in the line.
+  generateMoves(checkers, side, 0, true, true);
+  if (moveListCount[0] == 0) {
+    engineSide = -1;
+    return announceNoLegalMove(checkers != 0);
+  }
+
+  iterationValue[0] = 0;
+  iterationDepth = 0;
+  searchAborted = 0;
+  evalCount = 0;
+  nodeCount = 0;
+  qnodeCount = 0;
+  setTimeBudget(clock);
+  searchStartMs = wallClockMs();
+  std::srand(static_cast<unsigned>(low32(static_cast<uint64_t>(searchStartMs))));
+
+  int elapsedMs = 0;
+  bool bookMove = false;
+  if (bookActive) {
+    const Move m = chooseBookMove(side);
+    if (m) {
+      pvTable[0][0] = m;
+      bookMove = true;
     }
   }
-  std::srand(static_cast<unsigned>(wallClockMs()));
-  const int side = board.sideToMove;
-  Move move = bookActive ? chooseBookMove(side) : 0;
-  if (!move) {
-    generateMoves(checkersOf(board.kingSquare[side], side), side, 0, true, true);
-    if (moveListCount[0] == 0) return -1;
-    move = moveLists[0][0];
+
+  if (!bookMove) elapsedMs = deepen(checkers, side, depthLimit);
+
+  pondering = 0;
+  if (ponderMove) {
+    // The opponent did not play the move pondered on: take it back silently.
+    takeBackLastMove();
+    ponderMove = 0;
+    return engineSide != board.sideToMove ? 1 : 0;
   }
-  pvTable[0][0] = move;
-  pvTable[0][1] = 0;
-  pvLength[0] = 1;
+
+  // Without a completed iteration the line may hold a move of an earlier
+  // search; fall back to the first legal move rather than play it.
+  if (!bookMove && findLegalPvMove(side, 0) == 0) {
+    generateMoves(checkers, side, 0, true, true);
+    pvTable[0][0] = moveLists[0][0];
+    pvTable[0][1] = 0;
+  }
+  const Move best = pvTable[0][0];
   std::printf("move ");
-  printMove(move);
+  printMove(best);
   std::printf("\n");
-  return playMoveAtRoot(move);
+  if (postThinking)
+    printSummaryLine(iterationValue[iterationDepth < depthLimit ? iterationDepth : depthLimit], elapsedMs);
+  return playMoveAtRoot(best);
 }

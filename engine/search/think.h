@@ -1,9 +1,15 @@
-// The engine's think: book move or iterative-deepening search, then the move
-// is announced and played.
+// What the engine does when it is to move (or ponders): think and play.
 #pragma once
 
-// Thinks for the side to move within the depth limit and the clock
-// (centiseconds), prints "move ..." and plays the move. Returns the game
-// move's result code (0 when the game goes on); after an abandoned ponder
-// search 1 when the engine is then not to move, else 0.
+#include "board/types.h"
+
+// Iterative deepening for side from depth 1 up to depthLimit (1..63) under
+// the limits already set; prints a thinking line per iteration when
+// postThinking is on. Returns the milliseconds since searchStartMs at the end
+// of the last iteration.
+int deepen(Bitboard checkers, int side, int depthLimit);
+
+// Searches (or takes a book move), announces and plays the move. Returns the
+// game result code of the move; after a ponder search that missed, 1 when the
+// opponent is to move and 0 when the engine is.
 int thinkAndPlay(int depthLimit, int clock);

@@ -1,0 +1,70 @@
+// Search interruption. On its own time the engine stops at the first sign of
+// input and leaves the line for the command loop. While pondering it reads the
+// line at once: commands that leave the position alone are carried out and
+// pondering goes on; the predicted move turns the ponder search into the real
+// one; anything else stops the search and waits in pendingLine.
+#include "search/poll.h"
+
+#include <cstring>
+
+#include "board/board_state.h"
+#include "driver/commands.h"
+#include "driver/move_text.h"
+#include "driver/settings.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "search/search_state.h"
+
+namespace {
+// Lines that change the position or reuse the move lists wait until the
+// search has unwound and the board is back at the game position.
+bool heldBackWhilePondering(const char* line) {
+  return std::strncmp(line, "setboard", 8) == 0 || std::strncmp(line, "undo", 4) == 0 ||
+         std::strncmp(line, "perft", 5) == 0 || std::strncmp(line, "divid", 5) == 0;
+}
+
+void handlePonderInput() {
+  if (!readInputLine(pendingLine, LINE_BUF - 1)) {
+    // Input has ended: stop, and let the command loop find the end itself.
+    pondering = 0;
+    searchAborted = 1;
+    return;
+  }
+  if (heldBackWhilePondering(pendingLine)) {
+    pondering = 0;
+    searchAborted = 1;
+    return;
+  }
+  const int r = interpretCommand(pendingLine);
+  if (ponderEnabled == 1 && r == 0 && board.sideToMove == engineSide) {
+    pendingLine[0] = 0;
+    searchAborted = 0;
+    return;
+  }
+  pondering = 0;
+  searchAborted = 1;
+  if (r == 0) {
+    pendingLine[0] = 0;
+  } else if (r == -1 && moveFromText(pendingLine, moveColor(ponderMove), ponderMove) == ponderMove) {
+    // Ponder hit: the running search becomes the engine's own.
+    pendingLine[0] = 0;
+    ponderMove = 0;
+    searchAborted = 0;
+  }
+}
+}  // namespace
+
+int inputPollEnabled = 1;
+
+void pollTimeAndInput() {
+  if (!pondering) {
+    const uint64_t elapsed = static_cast<uint64_t>(wallClockMs() - searchStartMs);
+    if (elapsed > hardTimeLimit || (elapsed > softTimeLimit && !scoreDropped)) searchAborted = 1;
+  }
+  if (!inputPollEnabled || inputWaiting() == 0) return;
+  if (!pondering) {
+    searchAborted = 1;
+    return;
+  }
+  handlePonderInput();
+}

@@ -1,0 +1,19 @@
+// Search-wide state: time limits, abort flags, counters and the results of
+// the iterations of one think.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+constexpr int MATE_SCORE = 32000;
+
+extern int64_t searchStartMs;
+extern uint64_t softTimeLimit;
+extern uint64_t hardTimeLimit;
+extern int searchAborted;
+extern int scoreDropped;
+extern int iterationDepth;
+extern int iterationValue[MAX_PLY];
+extern uint64_t nodeCount;
+extern uint64_t qnodeCount;
