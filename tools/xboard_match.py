@@ -60,7 +60,16 @@ def main():
     ap.add_argument("--second-uci", action="store_true", help="second engine speaks UCI (through polyglot)")
     ap.add_argument("--out", default=None, help="folder for the PGN, the log and the wrappers")
     ap.add_argument("--timeout", type=int, default=1800)
+    ap.add_argument("--skip-if-missing", action="store_true",
+                    help="exit with status 77 (skipped) when xboard, xvfb-run or an engine is not installed")
     args = ap.parse_args()
+
+    search_path = "/usr/games:" + os.environ.get("PATH", "/usr/bin:/bin")
+    needed = ["xboard", "xvfb-run", shlex.split(args.first)[0], shlex.split(args.second)[0]]
+    missing = [n for n in needed if shutil.which(n, path=search_path) is None]
+    if missing:
+        print("missing: " + " ".join(missing))
+        return 77 if args.skip_if_missing else 1
 
     out = args.out or tempfile.mkdtemp(prefix="quorvane-match-")
     os.makedirs(out, exist_ok=True)
