@@ -232,3 +232,31 @@ TEST(Ponder, MissTakesThePonderMoveBackAndPlaysTheOpponentsMove) {
   EXPECT_NE(s.out.find("Depth: 1 Nodes: 27", moved), std::string::npos) << s.out.substr(moved);
   EXPECT_EQ(s.out.find("Illegal move"), std::string::npos);
 }
+
+TEST(Think, DepthSettingsOutsideTheRangeStillPlayALegalMove) {
+  // "sd" 0 or below still runs one iteration; above 63 the search stops at 63
+  // (here the clock ends it first).
+  const struct {
+    const char* sd;
+    size_t iterations;  // 0: any number
+  } cases[] = {{"sd 0", 1}, {"sd -5", 1}, {"sd 1000", 0}};
+  for (const auto& c : cases) {
+    const char* sd = c.sd;
+    EngineSession s;
+    ASSERT_TRUE(startSession(s));
+    sendLine(s, sd);
+    sendLine(s, "st 1");
+    sendLine(s, "setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    sendLine(s, "go");
+    const size_t end = waitForOutput(s, "kibitz", LONG_WAIT_MS);
+    ASSERT_NE(end, std::string::npos) << sd << "\n" << s.out;
+    sendLine(s, "quit");
+    EXPECT_EQ(endSession(s), 0);
+    const Think t = parseThink(s.out);
+    ASSERT_FALSE(t.thinking.empty()) << sd;
+    if (c.iterations) {
+      EXPECT_EQ(t.thinking.size(), c.iterations) << sd;
+    }
+    EXPECT_TRUE(t.move.size() == 4 && t.move.rfind("e", 0) == 0) << sd << " " << t.move;  // a king or pawn move from e1/e2
+  }
+}
