@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct FuzzTarget {
   const char* name;
   int (*entry)(const uint8_t*, size_t);
 };
+
+// Names the target in test output instead of dumping its bytes.
+void PrintTo(const FuzzTarget& target, std::ostream* out) { *out << target.name; }
 
 const FuzzTarget fuzzTargets[] = {
     {"fen", fuzzFenInput},

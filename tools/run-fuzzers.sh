@@ -39,7 +39,7 @@ for t in $targets; do
   # -close_fd_mask=3 silences the engine's own output; libFuzzer and the
   # sanitizers still report on a copy of standard error. Standard input is
   # closed so that nothing can wait on it.
-  if ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  if ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "./$build/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=4096 \
       -close_fd_mask=3 -print_final_stats=1 -dict="fuzz/$t.dict" -artifact_prefix="$build/artifacts/$t/" \
       "$build/corpus/$t" $seeds </dev/null >"$log" 2>&1; then

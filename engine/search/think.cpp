@@ -28,7 +28,7 @@ void setTimeBudget(int clock) {
   int64_t movesToGo = 32;
   if (levelMoves > 0) {
     const int fullMoves = (board.moveClock >> 1) & 511;
-    movesToGo = levelMoves - fullMoves % levelMoves + 1;
+    movesToGo = int64_t{levelMoves} - fullMoves % levelMoves + 1;  // "level" may carry INT_MAX
   }
   softTimeLimit = static_cast<uint64_t>(remaining * 10 / movesToGo + increment * 1000);
   hardTimeLimit = static_cast<uint64_t>(levelIncrement != 0 ? remaining * 3 : remaining * 2);
