@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/sanitize
 
-.PHONY: all build run test test-release test-sanitize fuzz deps clean
+.PHONY: all build run test test-release test-sanitize fuzz deps clean perft-full bench
 
 all: build
 
@@ -29,6 +29,16 @@ test-sanitize:
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON >/dev/null
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# Every published perft count at every listed depth (a few minutes).
+perft-full: build
+	./$(RELEASE)/tests/quorvane_tests --gtest_also_run_disabled_tests --gtest_filter='Perft.DISABLED_AllPublishedCounts'
+
+# Benchmarks: search signature and speed, perft speed, evaluation speed.
+bench: build
+	./$(RELEASE)/search_bench
+	./$(RELEASE)/perft_bench
+	./$(RELEASE)/eval_bench
 
 # libFuzzer targets built with clang++ into build/fuzz, 15 s each.
 fuzz:
