@@ -12,14 +12,6 @@
 #include "movegen/movegen.h"
 #include "test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVANE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVANE_SANITIZED 1
-#endif
-#endif
-
 namespace {
 // Plies below each perft position that the brute-force comparison walks: in
 // a sanitizer build three plies would take many times longer.

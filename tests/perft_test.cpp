@@ -13,14 +13,6 @@
 #include "movegen/movegen.h"
 #include "test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVANE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVANE_SANITIZED 1
-#endif
-#endif
-
 namespace {
 // Largest published count that the default test checks: all counts up to
 // 10^8 take about 10 s of an optimised build, and under the sanitizers,

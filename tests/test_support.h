@@ -7,6 +7,15 @@
 
 #include "board/board_state.h"
 
+// Defined in sanitizer builds, where tests scale their work down.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVANE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_SANITIZED 1
+#endif
+#endif
+
 // Sets a FEN position and fails the test if it is refused.
 void setFen(const char* fen);
 

@@ -38,6 +38,20 @@ inline Bitboard pawnsAttacking(int colour, Bitboard pawns, Bitboard targets) {
 // Base word of a move: origin, piece type and mover's colour.
 inline Move baseMove(int from, int piece, int colour) { return from | piece << 15 | colour << 18; }
 
+// Attacks of a pinned slider along its pin line only; empty when the piece
+// cannot move along that line (a bishop pinned on a rank or file, a rook
+// pinned on a diagonal). The line kind (8, 16, 32, 64) is combined with the
+// type's move bits (bit 1: straight, bit 0: diagonal).
+inline Bitboard pinLineAttacks(int s, int type, int kingSquare, Bitboard occ) {
+  switch (lineDirection(s, kingSquare) | (type & 3)) {
+    case 8 | 2: case 8 | 3: return rankAttacks(s, occ);
+    case 16 | 2: case 16 | 3: return fileAttacks(s, occ);
+    case 32 | 1: case 32 | 3: return diagAttacks(s, occ);
+    case 64 | 1: case 64 | 3: return antiDiagAttacks(s, occ);
+    default: return 0;
+  }
+}
+
 inline void appendMove(Move* list, int& count, Move m) {
   if (count < MAX_MOVES) list[count++] = m;
 }

@@ -140,14 +140,7 @@ void quietsFor(Bitboard checkers, int kingSquare, Bitboard pinned, Move* list, i
   while (pieces) {
     const int s = takeLowSquare(pieces);
     const int type = pieceTypeAt(s);
-    Bitboard targets;
-    switch (lineDirection(s, kingSquare) | (type & 3)) {
-      case 8 | 2: case 8 | 3: targets = rankAttacks(s, occ); break;
-      case 16 | 2: case 16 | 3: targets = fileAttacks(s, occ); break;
-      case 32 | 1: case 32 | 3: targets = diagAttacks(s, occ); break;
-      case 64 | 1: case 64 | 3: targets = antiDiagAttacks(s, occ); break;
-      default: continue;
-    }
+    const Bitboard targets = pinLineAttacks(s, type, kingSquare, occ);
     appendMoves(baseMove(s, type, colour), targets & empty, list, count, false);
   }
   listCount = count;
