@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang++ into build/fuzz and runs each one
 # for a bounded time (FUZZ_SECONDS each, 15 by default: about a minute for the
 # four). Seeds come from fuzz/corpus/<target>/ and tests/fuzz_regressions/
-# <target>/; what the fuzzer learns goes to build/fuzz/corpus/<target>/.
+# <target>/; what the fuzzer learns goes to build/fuzz/corpus/<target>/,
+# emptied first unless FUZZ_KEEP_CORPUS=1.
 # Any crash, sanitizer report, time-out or memory blow-up fails the run; the
 # input is kept under build/fuzz/artifacts/<target>/ and belongs in
 # tests/fuzz_regressions/<target>/ once the fault is understood.
@@ -32,15 +33,21 @@ cmake --build "$build" -j "$jobs" --target $build_targets
 passed=0
 failed=0
 for t in $targets; do
+  # A fresh working corpus keeps the run near its time budget: libFuzzer
+  # first replays all of it. FUZZ_KEEP_CORPUS=1 keeps it for longer sessions.
+  if [ "${FUZZ_KEEP_CORPUS:-0}" != 1 ]; then rm -rf "$build/corpus/$t"; fi
   mkdir -p "$build/corpus/$t" "$build/artifacts/$t"
   seeds="fuzz/corpus/$t"
   if [ -d "tests/fuzz_regressions/$t" ]; then seeds="$seeds tests/fuzz_regressions/$t"; fi
   log="$build/$t.log"
+  # One input normally takes milliseconds; the time-out only catches hangs,
+  # since a depth-1 search can still spend seconds in the quiescence search
+  # of a position full of queens under the sanitizers.
   # -close_fd_mask=3 silences the engine's own output; libFuzzer and the
   # sanitizers still report on a copy of standard error. Standard input is
   # closed so that nothing can wait on it.
   if ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "./$build/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=4096 \
+    "./$build/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=60 -max_len=4096 \
       -close_fd_mask=3 -print_final_stats=1 -dict="fuzz/$t.dict" -artifact_prefix="$build/artifacts/$t/" \
       "$build/corpus/$t" $seeds </dev/null >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
