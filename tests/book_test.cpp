@@ -38,22 +38,12 @@ Loaded loadBook(const std::string& text) {
   return loaded;
 }
 
-std::string coordinates(Move m) {
-  std::string s;
-  s += static_cast<char>('a' + (moveFrom(m) & 7));
-  s += static_cast<char>('1' + (moveFrom(m) >> 3));
-  s += static_cast<char>('a' + (moveTo(m) & 7));
-  s += static_cast<char>('1' + (moveTo(m) >> 3));
-  if (movePromotion(m)) s += "*pnk.brq"[movePromotion(m)];
-  return s;
-}
-
 // The stored row of a game as coordinate moves separated by blanks.
 std::string storedLine(int game) {
   std::string s;
   for (int k = 0; k < BOOK_PLIES && bookMoves[game][k] != 0; k++) {
     if (k) s += ' ';
-    s += coordinates(bookMoves[game][k]);
+    s += coordinateText(bookMoves[game][k]);
   }
   return s;
 }
@@ -238,7 +228,7 @@ TEST(Book, TwentyFullMovesStoreThirtyOnePlies) {
   for (int ply = 0; line >> expected; ply++) {
     ASSERT_EQ(bookActive, 1) << ply;
     if (ply % 2 == 0) {
-      EXPECT_EQ(coordinates(chooseBookMove(WHITE)), expected) << ply;
+      EXPECT_EQ(coordinateText(chooseBookMove(WHITE)), expected) << ply;
     }
     play(expected.c_str());
   }
@@ -256,7 +246,7 @@ TEST(Book, NarrowingAndChoice) {
   loadBook(book);
   EXPECT_EQ(bookGameCount[WHITE], 1);
   EXPECT_EQ(bookGameCount[BLACK], 2);
-  EXPECT_EQ(coordinates(chooseBookMove(WHITE)), "d2d4");
+  EXPECT_EQ(coordinateText(chooseBookMove(WHITE)), "d2d4");
 
   // Both agreeing games are chosen over many seeds.
   play("e4");
@@ -265,7 +255,7 @@ TEST(Book, NarrowingAndChoice) {
   int e5 = 0, c5 = 0;
   for (unsigned seed = 1; seed <= 200; seed++) {
     std::srand(seed);
-    const std::string m = coordinates(chooseBookMove(BLACK));
+    const std::string m = coordinateText(chooseBookMove(BLACK));
     e5 += m == "e7e5";
     c5 += m == "c7c5";
   }
@@ -276,7 +266,7 @@ TEST(Book, NarrowingAndChoice) {
   play("e5");
   EXPECT_EQ(bookGameCount[BLACK], 1);
   play("Nf3");
-  EXPECT_EQ(coordinates(chooseBookMove(BLACK)), "b8c6");
+  EXPECT_EQ(coordinateText(chooseBookMove(BLACK)), "b8c6");
   play("Nc6");  // the line has no move after this: dropped
   EXPECT_EQ(bookGameCount[BLACK], 0);
   EXPECT_EQ(markersOf(BLACK), 0);

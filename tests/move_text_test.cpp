@@ -18,13 +18,7 @@ namespace {
 std::string coordinates(Move m) {
   if (m == NOT_A_MOVE) return "no move";
   if (m == 0) return "illegal";
-  std::string s;
-  s += static_cast<char>('a' + (moveFrom(m) & 7));
-  s += static_cast<char>('1' + (moveFrom(m) >> 3));
-  s += static_cast<char>('a' + (moveTo(m) & 7));
-  s += static_cast<char>('1' + (moveTo(m) >> 3));
-  if (movePromotion(m)) s += "*pnk.brq"[movePromotion(m)];
-  return s;
+  return coordinateText(m);
 }
 
 // Parses text from a heap buffer of exactly its size, so that a read past

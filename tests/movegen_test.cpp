@@ -21,22 +21,12 @@ constexpr int perftTreePlies = 2;
 constexpr int perftTreePlies = 3;
 #endif
 
-std::string moveText(Move m) {
-  std::string s;
-  s += static_cast<char>('a' + (moveFrom(m) & 7));
-  s += static_cast<char>('1' + (moveFrom(m) >> 3));
-  s += static_cast<char>('a' + (moveTo(m) & 7));
-  s += static_cast<char>('1' + (moveTo(m) >> 3));
-  if (movePromotion(m)) s += static_cast<char>(pieceLetters[movePromotion(m)] + 32);
-  return s;
-}
-
 // A list as text: each move, with ":type" after a capture.
 std::string listText(const Move* list, int count) {
   std::string s;
   for (int i = 0; i < count; i++) {
     if (i) s += ' ';
-    s += moveText(list[i]);
+    s += coordinateText(list[i]);
     if (moveCaptured(list[i])) s += ':' + std::to_string(moveCaptured(list[i]));
   }
   return s;
@@ -419,7 +409,7 @@ void checkPosition(int colour, const std::string& where) {
     // Captures and queen promotions first, then quiet moves and under-promotions.
     const bool captureStage = movePromotion(m) == QUEEN || (moveCaptured(m) != 0 && movePromotion(m) == 0);
     if (!checkers) {
-      ASSERT_EQ(captureStage, i < captureCount) << where << " " << moveText(m);
+      ASSERT_EQ(captureStage, i < captureCount) << where << " " << coordinateText(m);
     }
   }
   std::vector<Move> expected = bruteForceLegalMoves(colour);
@@ -432,7 +422,7 @@ void checkPosition(int colour, const std::string& where) {
   for (Move m : generated) {
     makeMove(m, colour);
     unmakeMove(m, colour);
-    ASSERT_TRUE(boardEquals(board, before)) << where << " " << moveText(m);
+    ASSERT_TRUE(boardEquals(board, before)) << where << " " << coordinateText(m);
   }
 }
 
@@ -442,7 +432,7 @@ void checkTree(int colour, int plies, const std::string& where) {
   if (::testing::Test::HasFatalFailure() || plies == 0) return;
   for (Move m : bruteForceLegalMoves(colour)) {
     makeMove(m, colour);
-    checkTree(colour ^ 1, plies - 1, where + " " + moveText(m));
+    checkTree(colour ^ 1, plies - 1, where + " " + coordinateText(m));
     unmakeMove(m, colour);
     if (::testing::Test::HasFatalFailure()) return;
   }

@@ -31,6 +31,16 @@ bool boardEquals(const BoardState& a, const BoardState& b) {
          a.boardFlags == b.boardFlags && a.moveClock == b.moveClock && a.pieceKey == b.pieceKey;
 }
 
+std::string coordinateText(Move m) {
+  std::string s;
+  s += static_cast<char>('a' + (moveFrom(m) & 7));
+  s += static_cast<char>('1' + (moveFrom(m) >> 3));
+  s += static_cast<char>('a' + (moveTo(m) & 7));
+  s += static_cast<char>('1' + (moveTo(m) >> 3));
+  if (movePromotion(m)) s += static_cast<char>(pieceLetters[movePromotion(m)] + 32);
+  return s;
+}
+
 int squareOf(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
 Bitboard squares(std::initializer_list<const char*> names) {

@@ -25,6 +25,9 @@ bool boardEquals(const BoardState& a, const BoardState& b);
 Bitboard squares(std::initializer_list<const char*> names);
 int squareOf(const char* name);
 
+// A move in coordinate notation (e2e4, e7e8q), for messages and comparisons.
+std::string coordinateText(Move m);
+
 struct EngineRun {
   std::string out;
   std::string err;
