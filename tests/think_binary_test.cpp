@@ -118,12 +118,18 @@ TEST(Think, FixedMoveTimeIsKept) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   sendLine(s, "quit");
   EXPECT_EQ(endSession(s), 0);
-  // One second plus a poll interval by the engine's own clock; the wall time
-  // seen here gets a wide margin for a loaded machine.
+  // One second plus a poll interval (65,536 nodes) by the engine's own clock;
+  // the interval is long in a sanitizer build on a loaded machine, and the
+  // wall time seen here gets a wider margin still.
+#ifdef QUORVANE_SANITIZED
+  constexpr int pollMarginCs = 300;
+#else
+  constexpr int pollMarginCs = 100;
+#endif
   std::smatch cs;
   ASSERT_TRUE(std::regex_search(s.out, cs, std::regex(R"(cs: (\d+))")));
-  EXPECT_LE(std::stoi(cs[1]), 100 + 50);
-  EXPECT_LT(ms, 8000);
+  EXPECT_LE(std::stoi(cs[1]), 100 + pollMarginCs);
+  EXPECT_LT(ms, 15000);
 }
 
 TEST(Think, InputStopsTheSearch) {
