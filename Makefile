@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/sanitize
 
-.PHONY: all build run test test-release test-sanitize fuzz deps clean perft-full bench
+.PHONY: all build run test test-release test-sanitize fuzz deps clean perft-full bench match-long soak
 
 all: build
 
@@ -43,6 +43,16 @@ bench: build
 # libFuzzer targets built with clang++ into build/fuzz, 15 s each.
 fuzz:
 	./tools/run-fuzzers.sh
+
+# Not part of `make test`: Quorvane against fairymax, phalanx and gnuchess
+# under xboard (about 40 minutes at the defaults), and fast games of the
+# sanitizer build, self-play and against fairymax (about 10 minutes).
+# Options go through MATCH_ARGS and SOAK_ARGS, e.g. MATCH_ARGS="--games 4".
+match-long: build
+	python3 tools/long_match.py --engine $(RELEASE)/quorvane $(MATCH_ARGS)
+
+soak:
+	python3 tools/soak.py --build-dir $(SANITIZE) $(SOAK_ARGS)
 
 clean:
 	rm -rf build
