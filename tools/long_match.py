@@ -110,6 +110,7 @@ def main():
     ap.add_argument("--ponder", action="store_true", help="pondering on (off by default)")
     ap.add_argument("--out", default=os.path.join(match_pool.ROOT, "build", "match-long"))
     args = ap.parse_args()
+    args.out = os.path.abspath(args.out)
 
     opponents = [o for o in args.opponents.split(",") if o]
     unknown = [o for o in opponents if o not in OPPONENTS]

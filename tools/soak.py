@@ -131,6 +131,7 @@ def main():
     ap.add_argument("--no-build", action="store_true", help="use the binary already in --build-dir")
     ap.add_argument("--out", default=os.path.join(match_pool.ROOT, "build", "soak"))
     args = ap.parse_args()
+    args.out = os.path.abspath(args.out)
 
     search_path = "/usr/games:" + os.environ.get("PATH", "/usr/bin:/bin")
     missing = [n for n in ("xboard", "xvfb-run", "fairymax") if shutil.which(n, path=search_path) is None]

@@ -87,9 +87,12 @@ def write_wrapper(path, command, status_file, role, stderr_file=None):
     QUIT_GRACE seconds, noting "quit-timeout", so that it can still record
     the engine's exit status. With a stderr_file the engine's standard error
     is also copied there; xboard still reads it, as without the wrapper."""
+    argv = shlex.split(command)
+    if "/" in argv[0]:
+        argv[0] = os.path.abspath(argv[0])  # the engine starts in another folder
     with open(path, "w") as f:
         f.write(WRAPPER % {"python": sys.executable, "status": status_file, "role": role,
-                           "stderr": stderr_file, "grace": QUIT_GRACE, "command": shlex.split(command)})
+                           "stderr": stderr_file, "grace": QUIT_GRACE, "command": argv})
     os.chmod(path, 0o755)
 
 
@@ -158,7 +161,8 @@ def main():
         print("missing: " + " ".join(missing))
         return 77 if args.skip_if_missing else 1
 
-    out = args.out or tempfile.mkdtemp(prefix="quorvane-match-")
+    # xboard starts each engine in its own folder: every path it gets must be absolute.
+    out = os.path.abspath(args.out or tempfile.mkdtemp(prefix="quorvane-match-"))
     os.makedirs(out, exist_ok=True)
     home = os.path.join(out, "home")
     os.makedirs(home, exist_ok=True)
@@ -188,8 +192,8 @@ def main():
     xboard = xvfb + [
         "-s", "-screen 0 800x600x24",
         "xboard", "-noGUI",
-        "-fcp", first, "-fd", args.first_dir or out,
-        "-scp", second, "-sd", args.second_dir or out,
+        "-fcp", first, "-fd", os.path.abspath(args.first_dir or out),
+        "-scp", second, "-sd", os.path.abspath(args.second_dir or out),
         "-mg", str(args.games), "-tc", args.tc, "-inc", args.inc,
         "-sgf", pgn, "-xexit", "-autoflag", "-matchPause", "1000",
         "-egtFormats", "", "-firstComputerString", "", "-secondComputerString", "",
