@@ -40,10 +40,14 @@ KIND_OF = {
 def build(build_dir, jobs):
     """The sanitizer build of the engine binary, configured as the Makefile's
     test-sanitize target configures it."""
-    subprocess.run(["cmake", "-S", match_pool.ROOT, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Debug",
-                    "-DQUORVANE_SANITIZE=ON", "-DQUORVANE_WERROR=ON"],
-                   check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j", str(jobs), "--target", "quorvane"], check=True)
+    for cmd in (["cmake", "-S", match_pool.ROOT, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Debug",
+                 "-DQUORVANE_SANITIZE=ON", "-DQUORVANE_WERROR=ON"],
+                ["cmake", "--build", build_dir, "-j", str(jobs), "--target", "quorvane"]):
+        done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+        if done.returncode != 0:
+            print(done.stdout[-4000:])
+            print("FAIL: the sanitizer build failed: " + " ".join(cmd))
+            return None
     return os.path.join(build_dir, "quorvane")
 
 
@@ -141,7 +145,10 @@ def main():
     if args.no_build:
         engine = os.path.join(args.build_dir, "quorvane")
     else:
+        print("building the engine in " + args.build_dir, flush=True)
         engine = build(args.build_dir, os.cpu_count() or 2)
+        if engine is None:
+            return 1
     engine = os.path.abspath(engine)
     os.makedirs(args.out, exist_ok=True)
     jobs = make_jobs(args, engine, make_folders(args.out))
