@@ -7,11 +7,14 @@ problem seen, Quorvane's and the opponent's.
 
 Usage: long_match.py [--engine PATH] [--games N] [--tc MIN] [--inc SEC]
                      [--parallel N] [--opponents a,b] [--ponder] [--out DIR]
-Exit status 0 when every game was played to a result and Quorvane made no
-illegal move, crashed, hung, lost on time or claimed a false result.
+                     [--resume]
+Exit status 0 when Quorvane made no illegal move, crashed, hung, lost on
+time or claimed a false result, and no game was lost to a fault that cannot
+be put on the opponent (an opponent's faults are listed but pass).
 Only Python's standard library is used.
 """
 import argparse
+import json
 import os
 import shutil
 import sys
@@ -66,7 +69,7 @@ def summarize(jobs, reports, opponents):
     problem_lines = []
     failed = False
     for name in opponents:
-        w = d = l = played = expected = 0
+        w = d = l = played = 0
         count = {}
         for job, rep in zip(jobs, reports):
             if job["opponent"] != name:
@@ -74,7 +77,6 @@ def summarize(jobs, reports, opponents):
             jw, jd, jl = match_pool.quorvane_record(rep)
             w, d, l = w + jw, d + jd, l + jl
             played += len(rep["games"])
-            expected += job["games"]
             faults = [(p, False) for p in rep["problems"]] + [(p, True) for p in rep.get("opponent_faults", [])]
             for p, _ in faults:
                 who = side_name(p["side"], name)
@@ -84,8 +86,6 @@ def summarize(jobs, reports, opponents):
                                                                 rep.get("folder", job["out"])))
                 if p["side"] != "second":
                     failed = True
-        if played != expected:
-            failed = True
         _, _, elo_text = match_pool.elo_estimate(w, d, l)
         score = w + 0.5 * d
         problems = ", ".join("%d %s" % (n, k) for k, n in sorted(count.items())) or "none"
@@ -109,6 +109,8 @@ def main():
     ap.add_argument("--opponents", default=",".join(OPPONENTS))
     ap.add_argument("--ponder", action="store_true", help="pondering on (off by default)")
     ap.add_argument("--out", default=os.path.join(match_pool.ROOT, "build", "match-long"))
+    ap.add_argument("--resume", action="store_true",
+                    help="keep the runs in --out that have a report (played with the same settings) and play only the others")
     args = ap.parse_args()
     args.out = os.path.abspath(args.out)
 
@@ -128,8 +130,14 @@ def main():
     args.engine = os.path.abspath(args.engine)
     os.makedirs(args.out, exist_ok=True)
     jobs = make_jobs(args, opponents)
+    kept = {}
     for job in jobs:
-        shutil.rmtree(job["out"], ignore_errors=True)
+        report = os.path.join(job["out"], "report.json")
+        if args.resume and os.path.exists(report):
+            with open(report) as f:
+                kept[job["name"]] = json.load(f)
+        else:
+            shutil.rmtree(job["out"], ignore_errors=True)
 
     print("%d games against %s at %s min + %s s, %d at a time, pondering %s; folder %s" % (
         args.games * len(opponents), ", ".join(opponents), args.tc, args.inc, args.parallel,
@@ -142,7 +150,8 @@ def main():
             time.time() - start, job["name"], w, d, l,
             "" if not rep["problems"] else " (%d problems)" % len(rep["problems"])), flush=True)
 
-    reports = match_pool.run_jobs(jobs, args.parallel, on_done)
+    fresh = match_pool.run_jobs([j for j in jobs if j["name"] not in kept], args.parallel, on_done)
+    reports = [kept[j["name"]] if j["name"] in kept else fresh.pop(0) for j in jobs]
     table, problem_lines, failed = summarize(jobs, reports, opponents)
 
     with open(os.path.join(args.out, "games.pgn"), "w") as pgn:

@@ -208,9 +208,12 @@ def main():
     # both engines rather than leaving them behind.
     proc = subprocess.Popen(xboard, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                             text=True, errors="replace", start_new_session=True)
+    timed_out = False
     try:
         xboard_out, _ = proc.communicate(timeout=args.timeout)
     except subprocess.TimeoutExpired:
+        # The games played before the hang are still checked below.
+        timed_out = True
         for sig in (signal.SIGTERM, signal.SIGKILL):
             try:
                 os.killpg(proc.pid, sig)
@@ -223,11 +226,7 @@ def main():
                 xboard_out = ""
         print("FAIL: xboard did not finish within %d s" % args.timeout)
         print(xboard_out[-2000:])
-        report["timed_out"] = True
-        report["problems"].append(problem("hang", "", "xboard did not finish within %d s" % args.timeout))
-        write_json(args.json, report)
-        return 1
-
+    report["timed_out"] = timed_out
     report["xboard_output"] = xboard_out[-2000:]
     problems = []  # (kind, side, text): only these fail the run
     notes = []     # the opponent's faults, which do not fail it
@@ -258,7 +257,9 @@ def main():
         loser = "first" if loser_is_first else ("second" if result in ("1-0", "0-1") else "")
         for pattern, what in PROBLEM_PATTERNS:
             if pattern.search(comment):
-                found = (what, loser if what != "engine died" else "", "game %d: %s: {%s}" % (i, what, comment[-300:]))
+                named = re.search(r"\b(first|second)\b", comment)
+                side = loser if what != "engine died" else (named.group(1) if named else "")
+                found = (what, side, "game %d: %s: {%s}" % (i, what, comment[-300:]))
                 (problems if (loser_is_first or what == "engine died") else notes).append(found)
         report["games"].append({"index": i, "result": result, "first_white": white_first,
                                 "white": g["tags"].get("White"), "black": g["tags"].get("Black"),
@@ -283,10 +284,16 @@ def main():
             break
         time.sleep(0.2)
     for pid in sorted(set(started) - ended):
-        problems.append(("hang", started[pid], "the %s engine (wrapper pid %s) never ended" % (started[pid], pid)))
+        if not timed_out:  # else the run was ended from outside
+            problems.append(("hang", started[pid], "the %s engine (wrapper pid %s) never ended" % (started[pid], pid)))
     for line in log_text.splitlines():
         # Game-end lines repeat the result comments, which are checked above.
         if re.match(r"(GE|GameEnds)\(|\d+ >(first|second)\s*: result ", line):
+            continue
+        # An adapter (polyglot) tells of the engine behind it dying.
+        m = re.match(r"\d+ <(first|second)\s*: tellusererror (.*(exited|signal|crash|died).*)", line)
+        if m:
+            problems.append(("engine died", m.group(1), "xboard log: " + line.strip()[:200]))
             continue
         if re.search(r"Illegal move|illegal move|Error writing|False (win|draw|loss)", line) and "<" not in line[:3]:
             m = re.match(r"\d+ <(first|second)", line) or re.search(r"from (first|second) machine", line)
@@ -302,8 +309,15 @@ def main():
         # Only 0 is a clean quit: the wrapper keeps xboard's SIGTERM from the
         # engine, and an engine that dies of the SIGINT xboard sends while it
         # thinks (130) has crashed. 137 follows a quit-timeout, reported above.
-        elif code != "0" and not (code == "137" and pid in quit_timeouts):
+        elif code != "0" and not (code == "137" and pid in quit_timeouts) and not (timed_out and code == "143"):
             problems.append(("engine died", role, "the %s engine (pid %s) exited with status %s" % (role, pid, code)))
+    # xboard can hang, or end early, when an engine dies: the engine that died
+    # is then the one at fault for the hang and the games not played.
+    died = {side for kind, side, _ in problems if kind == "engine died" and side}
+    culprit = died.pop() if len(died) == 1 else ""
+    if timed_out:
+        problems.append(("hang", culprit, "xboard did not finish within %d s" % args.timeout))
+    problems = [(k, culprit if k == "missing game" else side, t) for k, side, t in problems]
     print("score: first %.1f second %.1f of %d" % (score["first"], score["second"], len(games)))
     print("folder: " + out)
     report["score"] = score
