@@ -60,7 +60,7 @@ int alphaBeta(Bitboard checkers, int side, int depth, int ply, int alpha, int be
 
   // 4. Bound table: a stored bound may cut the node and sizes the null move.
   const uint64_t bkey = boundKey(depth, side);
-  int estimate = side == WHITE ? board.materialBalance : -board.materialBalance;
+  int estimate = materialFor(side);
   int stored, upper;
   if (probeBoundTable(bkey, &stored, &upper)) {
     if (upper) {

@@ -7,10 +7,6 @@
 #include "search/search_state.h"
 #include "search/see.h"
 
-namespace {
-inline int materialFor(int side) { return side == WHITE ? board.materialBalance : -board.materialBalance; }
-}  // namespace
-
 int staticScore(int side) { return materialFor(side) + evaluatePosition(side); }
 
 int quiescenceSearch(Bitboard checkers, int side, int ply, int alpha, int beta) {

@@ -7,5 +7,8 @@
 // evasion in check). Fail-hard at beta, fail-soft below alpha.
 int quiescenceSearch(Bitboard checkers, int side, int ply, int alpha, int beta);
 
+// Material balance seen from side.
+inline int materialFor(int side) { return side == WHITE ? board.materialBalance : -board.materialBalance; }
+
 // Material plus evaluation from the side's point of view.
 int staticScore(int side);
