@@ -114,7 +114,7 @@ bool whiteMoveText(const char* word, char* text) {
 // Replays one move line from the start position into row game; returns the
 // number of plies stored.
 int readMoveLine(const char* line, int game) {
-  setBoardFromFen(startFen);  // also clears bookActive: no narrowing while loading
+  setBoardFromFen(startFen);
   char white[BOOK_WORD_MAX + 1], black[BOOK_WORD_MAX + 1], text[BOOK_WORD_MAX + 1];
   int pos = 0, ply = 0;
   for (;;) {
@@ -134,6 +134,7 @@ int readMoveLine(const char* line, int game) {
 }  // namespace
 
 void loadOpeningBook(const char* path) {
+  bookActive = 0;  // no narrowing while the book's own games are replayed
   for (int& side : bookGameSide) side = BOOK_NO_GAME;
   bookGameCount[WHITE] = bookGameCount[BLACK] = 0;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/board_state.h"
+#include "board/fen.h"
 #include "driver/book.h"
 #include "driver/settings.h"
 #include "movegen/movegen.h"
@@ -87,4 +88,11 @@ int ponderHint() {
 
 void recordSetupPosition() {
   keyHistory[board.moveClock & HISTORY_MASK] = positionKey(board.sideToMove);
+}
+
+int setUpGamePosition(const char* fen) {
+  if (!setBoardFromFen(fen)) return 0;
+  bookActive = 0;
+  recordSetupPosition();
+  return 1;
 }

@@ -48,3 +48,8 @@ int ponderHint();
 // Stores the key of a freshly set-up game position at its ply index, so that
 // the set-up position counts as the first occurrence for repetitions.
 void recordSetupPosition();
+
+// A game position from FEN text ("setboard", the command line): the book is
+// switched off and the position recorded. 0 when the text is refused, and
+// then nothing has changed.
+int setUpGamePosition(const char* fen);
