@@ -32,20 +32,22 @@ bool isBlank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Reads one line of the file into line (NUL-terminated, line end dropped).
 // A line longer than BOOK_LINE_MAX is cut after its last whole word within
-// the limit and the rest of it is skipped, so that neither a half word nor
+// the limit (a word that ends exactly at the limit is whole when a blank
+// follows it) and the rest of it is skipped, so that neither a half word nor
 // the rest of the line is read as something else. NUL bytes read as blanks.
 // Returns 0 at the end of the file.
 int readBookLine(FILE* file, char* line) {
   int n = 0, c = 0;
-  bool cut = false;
+  bool cut = false, cutInWord = false;
   while ((c = std::getc(file)) != EOF && c != '\n') {
     if (n < BOOK_LINE_MAX) {
       line[n++] = c == 0 ? ' ' : static_cast<char>(c);
     } else {
+      if (!cut) cutInWord = c != 0 && !isBlank(c);
       cut = true;
     }
   }
-  if (cut) {
+  if (cutInWord) {
     while (n > 0 && !isBlank(static_cast<unsigned char>(line[n - 1]))) n--;
   }
   line[n] = 0;

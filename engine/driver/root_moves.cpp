@@ -6,10 +6,17 @@
 
 #include "board/board_state.h"
 #include "board/fen.h"
+#include "driver/command_loop.h"
 #include "driver/book.h"
 #include "driver/settings.h"
 #include "movegen/movegen.h"
 #include "search/search_tables.h"
+
+namespace {
+// Whether the result of the game at its last ply has been printed: by the move
+// that reached it, or once when the engine was asked to move there.
+bool lastPlyAnnounced = false;
+}  // namespace
 
 int announceNoLegalMove(bool inCheck) {
   if (inCheck) {
@@ -42,6 +49,7 @@ int playMoveAtRoot(Move move) {
 
   if (pondering) return noReply || !gameHasRoom(board.moveClock) ? 1 : 0;
 
+  if (!gameHasRoom(board.moveClock)) lastPlyAnnounced = true;
   if (noReply) return announceNoLegalMove(checkers != 0);
   switch (drawByRule(key, 2)) {
     case 1:
@@ -88,6 +96,18 @@ int ponderHint() {
 
 void recordSetupPosition() {
   keyHistory[board.moveClock & HISTORY_MASK] = positionKey(board.sideToMove);
+  lastPlyAnnounced = false;
+}
+
+int announceLastPly() {
+  if (lastPlyAnnounced) return RESULT_NONE;
+  lastPlyAnnounced = true;
+  const int side = board.sideToMove;
+  const Bitboard checkers = checkersOf(board.kingSquare[side], side);
+  generateMoves(checkers, side, 0, true, true);
+  if (moveListCount[0] == 0) return announceNoLegalMove(checkers != 0);
+  std::printf("1/2-1/2 {Game too long}\n");
+  return GAME_TOO_LONG;
 }
 
 int setUpGamePosition(const char* fen) {

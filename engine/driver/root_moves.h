@@ -37,6 +37,13 @@ int playMoveAtRoot(Move move);
 // line and returns its result code.
 int announceNoLegalMove(bool inCheck);
 
+// The engine is to move at the last ply (a position set up there): prints
+// the game's result once, mate or stalemate if there is no legal move, else
+// "1/2-1/2 {Game too long}", and returns its code. When the result has been
+// printed already, by the move that reached the last ply or by an earlier
+// call since the position was set up, prints nothing and returns RESULT_NONE.
+int announceLastPly();
+
 // pvTable[0][index] when it is a legal move of colour now, else 0.
 // Overwrites the ply-0 move list.
 Move findLegalPvMove(int colour, int index);

@@ -167,7 +167,8 @@ int alphaBeta(Bitboard checkers, int side, int depth, int ply, int alpha, int be
       if (r >= beta) {
         if (moveCaptured(m) == 0) {
           killerMove[ply] = m;
-          historyTable[m & 0xFFF]++;
+          // A ponder search may run for hours: the count stops at its top.
+          if (historyTable[m & 0xFFF] < HISTORY_COUNT_MAX) historyTable[m & 0xFFF]++;
         }
         storeBoundTable(bkey, r, 0);
         return beta;

@@ -18,10 +18,9 @@
 #include "search/search_state.h"
 #include "search/search_tables.h"
 
-namespace {
-// Limits in milliseconds from the clock (centiseconds) and the level settings.
-// A negative clock or increment counts as none left, so that the limits never
-// wrap to huge unsigned values.
+// A negative clock or increment counts as none (the hard limit too is that of
+// a game without increment), so that the limits never wrap to huge unsigned
+// values.
 void setTimeBudget(int clock) {
   const int64_t remaining = clock > 0 ? clock : 0;
   const int64_t increment = levelIncrement > 0 ? levelIncrement : 0;
@@ -31,10 +30,11 @@ void setTimeBudget(int clock) {
     movesToGo = int64_t{levelMoves} - fullMoves % levelMoves + 1;  // "level" may carry INT_MAX
   }
   softTimeLimit = static_cast<uint64_t>(remaining * 10 / movesToGo + increment * 1000);
-  hardTimeLimit = static_cast<uint64_t>(levelIncrement != 0 ? remaining * 3 : remaining * 2);
+  hardTimeLimit = static_cast<uint64_t>(increment != 0 ? remaining * 3 : remaining * 2);
   if (fixedMoveTime > 0) softTimeLimit = hardTimeLimit = static_cast<uint64_t>(fixedMoveTime) * 1000;
 }
 
+namespace {
 uint32_t low32(uint64_t v) { return static_cast<uint32_t>(v); }
 
 void printThinkingLine(int elapsedMs) {
@@ -46,9 +46,12 @@ void printThinkingLine(int elapsedMs) {
 
 void printSummaryLine(int value, int elapsedMs) {
   const uint32_t nodes = low32(nodeCount) + low32(qnodeCount);
+  // The clock does not step back, but no reading may make the speed a
+  // division by zero.
+  const uint32_t divisor = elapsedMs < 0 ? 1u : static_cast<uint32_t>(elapsedMs) + 1u;
   std::printf("\nkibitz W: %d Nodes: %lu QNodes: %lu Evals: %d cs: %d knps: %lu\n", value,
               static_cast<unsigned long>(low32(nodeCount)), static_cast<unsigned long>(low32(qnodeCount)),
-              evalCount, elapsedMs / 10, static_cast<unsigned long>(nodes / static_cast<uint32_t>(elapsedMs + 1)));
+              evalCount, elapsedMs / 10, static_cast<unsigned long>(nodes / divisor));
 }
 }  // namespace
 

@@ -3,6 +3,10 @@
 
 #include "board/types.h"
 
+// Sets softTimeLimit and hardTimeLimit (milliseconds) for a search from the
+// engine's clock (centiseconds) and the level, increment and "st" settings.
+void setTimeBudget(int clock);
+
 // Iterative deepening for side from depth 1 up to depthLimit (1..63) under
 // the limits already set; prints a thinking line per iteration when
 // postThinking is on. Returns the milliseconds since searchStartMs at the end
