@@ -10,6 +10,8 @@
 #include "movegen/movegen.h"
 #include "search/search_tables.h"
 
+int quietRootMoves = 0;
+
 int announceNoLegalMove(bool inCheck) {
   if (inCheck) {
     std::printf(board.sideToMove == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
@@ -22,7 +24,7 @@ int announceNoLegalMove(bool inCheck) {
 int playMoveAtRoot(Move move) {
   // Callers never play past the last ply; if one did, refuse rather than
   // let the ply index run into the reversible-ply counter.
-  if (!gameHasRoom(board.moveClock)) return pondering ? 1 : GAME_TOO_LONG;
+  if (!gameHasRoom(board.moveClock)) return pondering || quietRootMoves ? 1 : GAME_TOO_LONG;
 
   const int ply = board.moveClock & HISTORY_MASK;
   makeMove(move, board.sideToMove);
@@ -39,7 +41,7 @@ int playMoveAtRoot(Move move) {
   generateMoves(checkers, side, 0, true, true);
   const bool noReply = moveListCount[0] == 0;
 
-  if (pondering) return noReply || !gameHasRoom(board.moveClock) ? 1 : 0;
+  if (pondering || quietRootMoves) return noReply || !gameHasRoom(board.moveClock) ? 1 : 0;
 
   if (noReply) return announceNoLegalMove(checkers != 0);
   switch (drawByRule(key, 2)) {
