@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -411,4 +412,23 @@ TEST(Uci, LoopCommandsDuringASearchWaitForIt) {
   EXPECT_EQ(lines.back(), "bestmove d1d8");
   sendLine(s, "quit");
   EXPECT_EQ(endSession(s), 0);
+}
+
+// A book with texts that are no moves: xboard mode reports them while it
+// loads, UCI mode keeps its output to the protocol (and says nothing on
+// standard error either).
+TEST(Uci, BookMessagesStayOffTheProtocol) {
+  const std::string dir = makeTempDir();
+  FILE* f = std::fopen((dir + "/quorbook.pgn").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("[White \"Quorvane\"]\n1.e4 zz9 *\n[Black \"Quorvane\"]\n1.e4 Ke7 *\n", f);
+  std::fclose(f);
+  const EngineRun xboard = runEngine("quit\n", {}, dir);
+  EXPECT_EQ(xboard.out, "UNKNOWN COMMAND: zz9\n");
+  EXPECT_EQ(xboard.err, "Illegal move: Ke7\n");
+  const EngineRun uci = runEngine("uci\nquit\n", {"--uci"}, dir);
+  EXPECT_EQ(uci.status, 0);
+  EXPECT_EQ(uci.out.rfind("id name Quorvane", 0), 0u) << uci.out;
+  EXPECT_EQ(uci.err, "");
+  expectOnlyUciOutput(uci.out);
 }

@@ -24,6 +24,7 @@
 Move bookMoves[BOOK_GAMES][BOOK_PLIES];
 int bookGameSide[BOOK_GAMES];
 int bookGameCount[2];
+int bookMessages = 1;
 
 namespace {
 constexpr int BOOK_LINE_MAX = LINE_BUF - 2;  // 254 characters, as the line reader's limit
@@ -89,11 +90,11 @@ void readTagLine(const char* line, int game) {
 bool storeBookPly(int game, int ply, char* text, int colour) {
   const int move = moveFromText(text, colour, 0);
   if (move == NOT_A_MOVE) {
-    std::printf("UNKNOWN COMMAND: %s\n", text);
+    if (bookMessages) std::printf("UNKNOWN COMMAND: %s\n", text);
     return false;
   }
   if (move == 0) {
-    std::fprintf(stderr, "Illegal move: %s\n", text);
+    if (bookMessages) std::fprintf(stderr, "Illegal move: %s\n", text);
     return false;
   }
   bookMoves[game][ply] = move;

@@ -2,13 +2,16 @@
 // first argument "--uci" the UCI loop instead.
 #include <cstring>
 
+#include "driver/book.h"
 #include "driver/command_loop.h"
 #include "driver/startup.h"
 #include "driver/uci.h"
 
 int main(int argc, char** argv) {
+  const bool uci = argc > 1 && std::strcmp(argv[1], "--uci") == 0;
+  if (uci) bookMessages = 0;  // standard output carries nothing but UCI
   startEngine(argc, argv);
-  if (argc > 1 && std::strcmp(argv[1], "--uci") == 0) runUciLoop();
+  if (uci) runUciLoop();
   else runCommandLoop();
   return 0;
 }
