@@ -18,8 +18,10 @@ constexpr uint64_t BOUND_CHECK_MASK = ~BOUND_INDEX_MASK;  // 0xFFFFFFFFFFE00000
 constexpr uint64_t UPPER_BOUND_BIT = 1ull << 16;
 static_assert(MOVE_INDEX_MASK == MOVE_MASK, "a move fills exactly the index bits of its entry");
 
-extern uint64_t moveTable[MOVE_TABLE_SIZE];
-extern uint64_t boundTable[BOUND_TABLE_SIZE];
+// MOVE_TABLE_SIZE and BOUND_TABLE_SIZE entries, allocated once, on the first
+// clear at start-up, and kept until the program ends.
+extern uint64_t* moveTable;
+extern uint64_t* boundTable;
 
 void clearHashTables();
 
