@@ -21,7 +21,8 @@ echo "training on the benchmarks..."
 "$dir/search_bench" >/dev/null
 "$dir/perft_bench" 1 >/dev/null
 if grep -q '^CMAKE_CXX_COMPILER:.*clang' "$dir/CMakeCache.txt"; then
-  llvm-profdata merge -o "$profile/merged.profdata" "$profile"/*.profraw
+  merge=$(command -v llvm-profdata || ls /usr/lib/llvm-*/bin/llvm-profdata | tail -n 1)
+  "$merge" merge -o "$profile/merged.profdata" "$profile"/*.profraw
 fi
 cmake -S . -B "$dir" -DQUORVANE_PGO=use >/dev/null
 cmake --build "$dir" -j "$jobs" --target $targets
