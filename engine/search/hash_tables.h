@@ -31,6 +31,26 @@ inline uint64_t boundKey(int depth, int side) {
   return board.pieceKey ^ zobristKeys[0x400 + board.boardFlags] ^ zobristKeys[0x800 + 2 * depth + side];
 }
 
+// Start loading the entries that a node of this depth and side will probe in
+// the current position, so that the memory latency overlaps the work in
+// between. Only hints: they change no result.
+inline void prefetchBoundEntry(int depth, int side) {
+#if defined(__GNUC__)
+  __builtin_prefetch(&boundTable[boundKey(depth, side) & BOUND_INDEX_MASK]);
+#else
+  (void)depth;
+  (void)side;
+#endif
+}
+
+inline void prefetchMoveEntry(int side) {
+#if defined(__GNUC__)
+  __builtin_prefetch(&moveTable[positionKey(side) & MOVE_INDEX_MASK]);
+#else
+  (void)side;
+#endif
+}
+
 inline Move probeMoveTable(uint64_t key) {
   const uint64_t e = moveTable[key & MOVE_INDEX_MASK];
   return ((e ^ key) & MOVE_CHECK_MASK) ? 0 : static_cast<Move>(e & MOVE_INDEX_MASK);
