@@ -27,8 +27,9 @@ inline void appendPawnQuiets(int s, int colour, Bitboard empty, Bitboard capture
 // empty, and the king's path must not be attacked. The emptiness is a test of
 // fixed squares (f1 g1, or b1 c1 d1, and the same on rank 8) before the two
 // attack tests.
+// Kept out of line: castling is rare, and inlined it crowds the rook loop.
 template <int colour>
-inline void appendCastling(int rookSquare, Bitboard occ, Move* list, int& count) {
+[[gnu::noinline]] void appendCastling(int rookSquare, Bitboard occ, Move* list, int& count) {
   constexpr int home = colour == WHITE ? 0 : 56;
   constexpr int kingSide = colour == WHITE ? CASTLE_WK : CASTLE_BK;
   constexpr int queenSide = colour == WHITE ? CASTLE_WQ : CASTLE_BQ;
