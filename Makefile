@@ -8,11 +8,12 @@ PROFILE := build/profile
 
 # The compiler and instruction set of the optimised build (`make build`, `run`,
 # `test`, `bench`, `profile-build`): the fastest pair measured (README,
-# Measurements). ARCH=native is whatever the machine running make has, so a
-# build made on one machine is for that machine; ARCH=x86-64 runs everywhere.
+# Measurements). QUORVANE_ARCH=native is whatever the machine running make
+# has, so a build made on one machine is for that machine; x86-64 runs
+# everywhere (e.g. make build QUORVANE_ARCH=x86-64).
 FAST_CXX ?= $(shell command -v clang++ >/dev/null 2>&1 && echo clang++ || echo g++)
-ARCH ?= native
-FAST_FLAGS := -DCMAKE_CXX_COMPILER=$(FAST_CXX) -DQUORVANE_ARCH=$(ARCH)
+QUORVANE_ARCH ?= native
+FAST_FLAGS := -DCMAKE_CXX_COMPILER=$(FAST_CXX) -DQUORVANE_ARCH=$(QUORVANE_ARCH)
 
 .PHONY: all build run test test-release test-sanitize fuzz deps clean perft-full bench match-long soak \
 	profile-build bench-variants
