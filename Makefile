@@ -4,14 +4,30 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/sanitize
+PROFILE := build/profile
 
-.PHONY: all build run test test-release test-sanitize fuzz deps clean perft-full bench match-long soak
+# The compiler and instruction set of the optimised build (`make build`, `run`,
+# `test`, `bench`, `profile-build`): the fastest pair measured (README,
+# Measurements). QUORVANE_ARCH=native is whatever the machine running make
+# has, so a build made on one machine is for that machine; x86-64 runs
+# everywhere (e.g. make build QUORVANE_ARCH=x86-64).
+FAST_CXX ?= $(shell command -v clang++ >/dev/null 2>&1 && echo clang++ || echo g++)
+QUORVANE_ARCH ?= native
+FAST_FLAGS := -DCMAKE_CXX_COMPILER=$(FAST_CXX) -DQUORVANE_ARCH=$(QUORVANE_ARCH)
+
+.PHONY: all build run test test-release test-sanitize fuzz deps clean perft-full bench match-long soak \
+	profile-build bench-variants
 
 all: build
 
 build:
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release $(FAST_FLAGS) >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
+
+# The same build, optimised with a profile of the search and perft benchmarks,
+# in build/profile (the engine build/profile/quorvane and the benchmarks).
+profile-build:
+	JOBS=$(JOBS) ./tools/profile-build.sh $(PROFILE) $(FAST_FLAGS)
 
 # Runs from the repository root, where the opening book quorbook.pgn lives.
 run: build
@@ -39,6 +55,11 @@ bench: build
 	./$(RELEASE)/search_bench
 	./$(RELEASE)/perft_bench
 	./$(RELEASE)/eval_bench
+
+# Builds the portable, instruction-set, compiler, link-time and profile-guided
+# variants into build/variants and measures them side by side (a few minutes).
+bench-variants:
+	python3 tools/bench_variants.py --stockfish $(VARIANT_ARGS)
 
 # libFuzzer targets built with clang++ into build/fuzz, 15 s each.
 fuzz:

@@ -25,6 +25,34 @@ TEST(Bits, ScansAndCounts) {
   }
 }
 
+// The processor's bit scan and count (where the build uses them) must give
+// exactly the table versions' numbers: single bits, runs, sparse and dense
+// pseudo-random sets.
+TEST(Bits, InstructionsAgreeWithTheTables) {
+  std::vector<Bitboard> sets;
+  for (int i = 0; i < 64; i++) {
+    sets.push_back(1ull << i);
+    sets.push_back(~0ull << i);
+    sets.push_back(~0ull >> i);
+  }
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 3000; i++) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    sets.push_back(x);
+    sets.push_back(x & (x >> 11) & (x << 5));
+  }
+  for (Bitboard b : sets) {
+    EXPECT_EQ(bitCount(b), bitCountByTable(b)) << b;
+    if (b == 0) continue;
+    EXPECT_EQ(lowBitIndex(b), lowBitIndexByTable(b)) << b;
+    Bitboard walked = b;
+    const int low = popLowBit(&walked);
+    EXPECT_EQ(walked, b ^ bitOf[low]) << b;
+  }
+}
+
 TEST(Bits, WalkingASetVisitsSquaresInAscendingOrder) {
   Bitboard b = squares({"h8", "a1", "e4", "d4"});
   std::vector<int> seen;

@@ -93,16 +93,22 @@ inline Bitboard checkersOf(int sq, int c) {
 
 // Pieces of colour c ^ 1 standing alone between sq and a slider of colour c
 // that moves along their common line.
+// Most of the time no slider of c shares a line with sq at all; the empty
+// board's lines, which need no table lookup for ranks and files, rule that
+// out before the x-ray lookups.
 inline Bitboard pinMask(int sq, int c) {
   const Bitboard occ = occupied();
   const Bitboard queens = board.byType[QUEEN];
   Bitboard pinned = 0;
-  Bitboard candidates = rookXrays(sq, occ) & (board.byType[ROOK] | queens) & board.byColor[c];
+  const Bitboard straight = (board.byType[ROOK] | queens) & board.byColor[c];
+  const Bitboard straightLines = (0xFFull << (sq & 56)) | (0x0101010101010101ull << (sq & 7));
+  Bitboard candidates = (straight & straightLines) ? rookXrays(sq, occ) & straight : 0;
   if (candidates) {
     const Bitboard between = rookAttacks(sq, occ) & board.byColor[c ^ 1];
     while (candidates) pinned |= rookAttacks(popLowBit(&candidates), occ) & between;
   }
-  candidates = bishopXrays(sq, occ) & (board.byType[BISHOP] | queens) & board.byColor[c];
+  const Bitboard diagonal = (board.byType[BISHOP] | queens) & board.byColor[c];
+  candidates = (diagonal & (diagMask[sq] | antiDiagMask[sq])) ? bishopXrays(sq, occ) & diagonal : 0;
   if (candidates) {
     const Bitboard between = bishopAttacks(sq, occ) & board.byColor[c ^ 1];
     while (candidates) pinned |= bishopAttacks(popLowBit(&candidates), occ) & between;

@@ -27,8 +27,23 @@ extern uint8_t popTable[65536];
 void initBitTables();  // lowBitTable and popTable
 void initBitOf();
 
-// Index of the lowest set bit of a non-empty set.
-inline int lowBitIndex(Bitboard b) {
+// The bit scan and the population count use the processor's instructions
+// where the target has them (a bit scan on every x86-64 and ARM64, a
+// population count with POPCNT or on ARM64) and the 16-bit tables elsewhere;
+// both give the same numbers, so the choice never changes a move or a count.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
+#define QUORVANE_HARDWARE_BITSCAN 1
+#else
+#define QUORVANE_HARDWARE_BITSCAN 0
+#endif
+#if defined(__GNUC__) && (defined(__POPCNT__) || defined(__aarch64__))
+#define QUORVANE_HARDWARE_POPCOUNT 1
+#else
+#define QUORVANE_HARDWARE_POPCOUNT 0
+#endif
+
+// The table versions, also the reference that the tests compare with.
+inline int lowBitIndexByTable(Bitboard b) {
   if (b & 0xFFFFFFFFull) {
     if (b & 0xFFFF) return lowBitTable[b & 0xFFFF];
     return lowBitTable[(b >> 16) & 0xFFFF] | 16;
@@ -37,16 +52,35 @@ inline int lowBitIndex(Bitboard b) {
   return lowBitTable[b >> 48] | 48;
 }
 
-// Takes the lowest square out of *b and returns it: sets are always walked upwards.
+inline int bitCountByTable(Bitboard b) {
+  return popTable[b & 0xFFFF] + popTable[(b >> 16) & 0xFFFF] + popTable[(b >> 32) & 0xFFFF] +
+         popTable[b >> 48];
+}
+
+// Index of the lowest set bit of a non-empty set.
+inline int lowBitIndex(Bitboard b) {
+#if QUORVANE_HARDWARE_BITSCAN
+  return __builtin_ctzll(b);
+#else
+  return lowBitIndexByTable(b);
+#endif
+}
+
+// Takes the lowest square out of *b and returns it: sets are always walked
+// upwards. Clearing the lowest bit with b & (b - 1) is the same as XORing
+// in bitOf of its index.
 inline int popLowBit(Bitboard* b) {
   int i = lowBitIndex(*b);
-  *b ^= bitOf[i];
+  *b &= *b - 1;
   return i;
 }
 
 inline int bitCount(Bitboard b) {
-  return popTable[b & 0xFFFF] + popTable[(b >> 16) & 0xFFFF] + popTable[(b >> 32) & 0xFFFF] +
-         popTable[b >> 48];
+#if QUORVANE_HARDWARE_POPCOUNT
+  return __builtin_popcountll(b);
+#else
+  return bitCountByTable(b);
+#endif
 }
 
 inline Bitboard lowestBit(Bitboard b) { return b & (0 - b); }

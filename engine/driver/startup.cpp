@@ -12,9 +12,11 @@
 #include "driver/root_moves.h"
 #include "driver/settings.h"
 #include "eval/eval_tables.h"
+#include "platform/cpu_check.h"
 #include "search/hash_tables.h"
 
 void initCoreTables() {
+  requireBuildInstructions();
   initBitTables();
   initZobristKeys();
   clearHashTables();

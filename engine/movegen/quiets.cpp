@@ -24,19 +24,24 @@ inline void appendPawnQuiets(int s, int colour, Bitboard empty, Bitboard capture
 
 // Castling with the rook that has just moved in the list, if it stands on its
 // corner with the right still held: the squares between rook and king must be
-// empty, and the king's path must not be attacked.
-inline void appendCastling(int rookSquare, int colour, Bitboard occ, Bitboard empty, Move* list, int& count) {
+// empty, and the king's path must not be attacked. The emptiness is a test of
+// fixed squares (f1 g1, or b1 c1 d1, and the same on rank 8) before the two
+// attack tests.
+// Kept out of line: castling is rare, and inlined it crowds the rook loop.
+template <int colour>
+[[gnu::noinline]] void appendCastling(int rookSquare, Bitboard occ, Move* list, int& count) {
+  constexpr int home = colour == WHITE ? 0 : 56;
+  constexpr int kingSide = colour == WHITE ? CASTLE_WK : CASTLE_BK;
+  constexpr int queenSide = colour == WHITE ? CASTLE_WQ : CASTLE_BQ;
+  constexpr Bitboard kingSidePath = 0x60ull << home;
+  constexpr Bitboard queenSidePath = 0x0Eull << home;
   const int rights = board.boardFlags;
-  const int home = colour == WHITE ? 0 : 56;
-  const int kingSide = colour == WHITE ? CASTLE_WK : CASTLE_BK;
-  const int queenSide = colour == WHITE ? CASTLE_WQ : CASTLE_BQ;
-  if ((rights & kingSide) && rookSquare == home + 7) {
-    if ((rankAttacks(rookSquare, occ) & empty & bitOf[home + 5]) && !squareAttacked(home + 5, colour) &&
+  if (rookSquare == home + 7) {
+    if ((rights & kingSide) && !(occ & kingSidePath) && !squareAttacked(home + 5, colour) &&
         !squareAttacked(home + 6, colour))
       appendMove(list, count, baseMove(home + 4, KING, colour) | (home + 6) << 6);
-  }
-  if ((rights & queenSide) && rookSquare == home) {
-    if ((rankAttacks(rookSquare, occ) & empty & bitOf[home + 3]) && !squareAttacked(home + 3, colour) &&
+  } else if (rookSquare == home) {
+    if ((rights & queenSide) && !(occ & queenSidePath) && !squareAttacked(home + 3, colour) &&
         !squareAttacked(home + 2, colour))
       appendMove(list, count, baseMove(home + 4, KING, colour) | (home + 2) << 6);
   }
@@ -119,7 +124,7 @@ void quietsFor(Bitboard checkers, int kingSquare, Bitboard pinned, Move* list, i
   while (pieces) {
     const int s = takeLowSquare(pieces);
     appendMoves(baseMove(s, ROOK, colour), rookAttacks(s, occ) & empty, list, count, false);
-    if (mayCastle && (bitOf[s] & CASTLING_ROOK_SQUARES)) appendCastling(s, colour, occ, empty, list, count);
+    if (mayCastle && (bitOf[s] & CASTLING_ROOK_SQUARES)) appendCastling<colour>(s, occ, list, count);
   }
 
   // 6-7. Unpinned bishops and queens.

@@ -131,11 +131,17 @@ int alphaBeta(Bitboard checkers, int side, int depth, int ply, int alpha, int be
       if (stage > 1 && m == hashMove) continue;
 
       makeMove(m, side);
+      // The child's table entries, for the usual depth; a changed depth asks again below.
+      if (depth > 1) {
+        prefetchBoundEntry(depth - 1, side ^ 1);
+        prefetchMoveEntry(side ^ 1);
+      }
       const Bitboard childCheckers = checkersOf(board.kingSquare[side ^ 1], side ^ 1);
       // 8. Extend checks; reduce late quiet moves of non-PV nodes.
       int ext = 0;
       if (childCheckers) ext = 1;
       else if (depth >= 3 && stage == 3 && !pvNode && reducible(m, side, ply)) ext = -1;
+      if (ext != 0 && depth + ext > 1) prefetchBoundEntry(depth + ext - 1, side ^ 1);
 
       int r;
       if (first && pvNode) {

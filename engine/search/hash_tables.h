@@ -18,8 +18,10 @@ constexpr uint64_t BOUND_CHECK_MASK = ~BOUND_INDEX_MASK;  // 0xFFFFFFFFFFE00000
 constexpr uint64_t UPPER_BOUND_BIT = 1ull << 16;
 static_assert(MOVE_INDEX_MASK == MOVE_MASK, "a move fills exactly the index bits of its entry");
 
-extern uint64_t moveTable[MOVE_TABLE_SIZE];
-extern uint64_t boundTable[BOUND_TABLE_SIZE];
+// MOVE_TABLE_SIZE and BOUND_TABLE_SIZE entries, allocated once, on the first
+// clear at start-up, and kept until the program ends.
+extern uint64_t* moveTable;
+extern uint64_t* boundTable;
 
 void clearHashTables();
 
@@ -27,6 +29,26 @@ void clearHashTables();
 // key is always the white-to-move one.
 inline uint64_t boundKey(int depth, int side) {
   return board.pieceKey ^ zobristKeys[0x400 + board.boardFlags] ^ zobristKeys[0x800 + 2 * depth + side];
+}
+
+// Start loading the entries that a node of this depth and side will probe in
+// the current position, so that the memory latency overlaps the work in
+// between. Only hints: they change no result.
+inline void prefetchBoundEntry(int depth, int side) {
+#if defined(__GNUC__)
+  __builtin_prefetch(&boundTable[boundKey(depth, side) & BOUND_INDEX_MASK]);
+#else
+  (void)depth;
+  (void)side;
+#endif
+}
+
+inline void prefetchMoveEntry(int side) {
+#if defined(__GNUC__)
+  __builtin_prefetch(&moveTable[positionKey(side) & MOVE_INDEX_MASK]);
+#else
+  (void)side;
+#endif
 }
 
 inline Move probeMoveTable(uint64_t key) {
