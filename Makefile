@@ -4,13 +4,17 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/sanitize
+# The test builds read no installed book: an installed engine's book would
+# otherwise turn up in the empty folders the tests start the binary in.
+DEV_FLAGS := -DQUORVANE_BOOK_DIR=
+PREFIX ?= /usr/local
 
-.PHONY: all build run test test-release test-sanitize fuzz deps clean perft-full bench match-long soak
+.PHONY: all build run test test-release test-sanitize fuzz deps clean perft-full bench match-long soak install deb
 
 all: build
 
 build:
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release $(DEV_FLAGS) >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
 
 # Runs from the repository root, where the opening book quorbook.pgn lives.
@@ -26,7 +30,7 @@ test-release: build
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON >/dev/null
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON $(DEV_FLAGS) >/dev/null
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -53,6 +57,17 @@ match-long: build
 
 soak:
 	python3 tools/soak.py --build-dir $(SANITIZE) $(SOAK_ARGS)
+
+# Installs the binary in $(PREFIX)/games, the book, the manual page and the
+# front ends' engine-list entry, below $(DESTDIR) when that is set.
+install:
+	cmake -S . -B build/install -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DQUORVANE_TESTS=OFF >/dev/null
+	cmake --build build/install -j $(JOBS) --target quorvane
+	DESTDIR="$(DESTDIR)" cmake --install build/install
+
+# The Debian package, built with debhelper into build/deb.
+deb:
+	./tools/build-deb.sh build/deb
 
 clean:
 	rm -rf build
