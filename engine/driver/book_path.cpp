@@ -15,8 +15,10 @@ const char* const installedBookFile = "";
 
 const char* chooseBookFile(const char* local, const char* installed) {
   if (FILE* file = std::fopen(local, "r")) {
+    // A folder of that name opens too but cannot be read: it is no book.
+    const bool readable = std::getc(file) != EOF || !std::ferror(file);
     std::fclose(file);
-    return local;
+    if (readable) return local;
   }
   return installed[0] ? installed : local;
 }
