@@ -3,7 +3,8 @@
 
   package_test.py build   --source-dir DIR --out DIR
       builds quorvane_<version>_<arch>.deb with tools/build-deb.sh into
-      OUT/deb and has lintian check it (no errors, no warnings).
+      OUT/deb and has lintian check it (no errors, no warnings); checks its
+      Depends line and that the committed logo is what draw_logo.py draws.
   package_test.py install --source-dir DIR --out DIR
       (root only) installs that package with dpkg, checks that the engine
       started by name from an empty folder plays from the installed book,
@@ -84,6 +85,13 @@ def build(args):
     if lint.returncode != 0:
         print("FAIL: lintian reports errors or warnings")
         return 1
+    # The committed logo is the one the drawing script makes.
+    drawn = os.path.join(args.out, "logo.png")
+    run([sys.executable, os.path.join(args.source_dir, "tools", "draw_logo.py"), drawn])
+    with open(drawn, "rb") as a, open(os.path.join(args.source_dir, "dist", "quorvane.png"), "rb") as b:
+        if a.read() != b.read():
+            print("FAIL: dist/quorvane.png differs from what tools/draw_logo.py draws")
+            return 1
     info = run(["dpkg-deb", "--field", deb, "Depends"]).stdout.strip()
     if "libc6" not in info:
         print("FAIL: Depends line without the C library: " + info)
