@@ -109,7 +109,7 @@ def package_paths(deb):
     files, folders = [], []
     for line in res.stdout.splitlines():
         path = line.split(None, 5)[5].split(" -> ")[0]
-        path = "/" + path.lstrip("./")
+        path = "/" + path.removeprefix("./")
         if path == "/":
             continue
         (folders if line.startswith("d") else files).append(path.rstrip("/"))
@@ -118,10 +118,11 @@ def package_paths(deb):
 
 def dpkg(*cmd):
     """dpkg, waiting while another package manager holds its lock."""
-    deadline = time.time() + 600
+    deadline = time.time() + 300
     while True:
         res = run(["dpkg"] + list(cmd), timeout=600, env={"DEBIAN_FRONTEND": "noninteractive"})
-        if res.returncode == 0 or "lock" not in (res.stderr + res.stdout) or time.time() > deadline:
+        locked = re.search(r"locked by another process|frontend lock", res.stderr + res.stdout)
+        if res.returncode == 0 or not locked or time.time() > deadline:
             return res
         time.sleep(5)
 
@@ -132,6 +133,30 @@ def package_known():
     res = run(["dpkg-query", "-W", "-f=${db:Status-Abbrev}", "quorvane"])
     status = res.stdout.strip() if res.returncode == 0 else ""
     return status if len(status) >= 2 and status[1] != "n" else ""
+
+
+def acquire_lock():
+    """One install test at a time on this machine. The lock file is removed
+    again when the test ends, so a holder checks after locking that the file
+    it locked is still the one at the path. None after 15 minutes."""
+    os.makedirs(os.path.dirname(LOCK_FILE), exist_ok=True)
+    deadline = time.time() + 900
+    while time.time() < deadline:
+        fd = os.open(LOCK_FILE, os.O_RDWR | os.O_CREAT, 0o600)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            if os.path.exists(LOCK_FILE) and os.stat(LOCK_FILE).st_ino == os.fstat(fd).st_ino:
+                return fd
+        except BlockingIOError:
+            pass
+        os.close(fd)
+        time.sleep(2)
+    return None
+
+
+def release_lock(fd):
+    os.unlink(LOCK_FILE)
+    os.close(fd)
 
 
 def stop(*_):
@@ -229,19 +254,17 @@ def install(args):
     version = os.path.basename(deb).split("_")[1]
     files, folders = package_paths(deb)
 
-    os.makedirs(os.path.dirname(LOCK_FILE), exist_ok=True)
-    lock = open(LOCK_FILE, "w")
-    deadline = time.time() + 900
-    while True:  # one install test at a time on this machine
-        try:
-            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
-            break
-        except BlockingIOError:
-            if time.time() > deadline:
-                print("FAIL: another install test held %s for 15 minutes" % LOCK_FILE)
-                return 1
-            time.sleep(2)
+    lock = acquire_lock()
+    if lock is None:
+        print("FAIL: another install test held %s for 15 minutes" % LOCK_FILE)
+        return 1
+    try:
+        return install_locked(args, deb, version, files, folders)
+    finally:
+        release_lock(lock)
 
+
+def install_locked(args, deb, version, files, folders):
     status = package_known()
     if status:
         print("skipped: a quorvane package is already on this system (dpkg status %r); not touching it" % status)
