@@ -15,13 +15,18 @@ FAST_CXX ?= $(shell command -v clang++ >/dev/null 2>&1 && echo clang++ || echo g
 QUORVANE_ARCH ?= native
 FAST_FLAGS := -DCMAKE_CXX_COMPILER=$(FAST_CXX) -DQUORVANE_ARCH=$(QUORVANE_ARCH)
 
+# The test builds read no installed book: an installed engine's book would
+# otherwise turn up in the empty folders the tests start the binary in.
+DEV_FLAGS := -DQUORVANE_BOOK_DIR=
+PREFIX ?= /usr/local
+
 .PHONY: all build run test test-release test-sanitize fuzz deps clean perft-full bench match-long soak \
-	profile-build bench-variants
+	profile-build bench-variants install deb
 
 all: build
 
 build:
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release $(FAST_FLAGS) >/dev/null
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release $(FAST_FLAGS) $(DEV_FLAGS) >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
 
 # The same build, optimised with a profile of the search and perft benchmarks,
@@ -42,7 +47,7 @@ test-release: build
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON >/dev/null
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON $(DEV_FLAGS) >/dev/null
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -74,6 +79,17 @@ match-long: build
 
 soak:
 	python3 tools/soak.py --build-dir $(SANITIZE) $(SOAK_ARGS)
+
+# Installs the binary in $(PREFIX)/games, the book, the manual page and the
+# front ends' engine-list entry, below $(DESTDIR) when that is set.
+install:
+	cmake -S . -B build/install -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DQUORVANE_TESTS=OFF >/dev/null
+	cmake --build build/install -j $(JOBS) --target quorvane
+	DESTDIR="$(DESTDIR)" cmake --install build/install
+
+# The Debian package, built with debhelper into build/deb.
+deb:
+	./tools/build-deb.sh build/deb
 
 clean:
 	rm -rf build

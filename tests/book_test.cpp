@@ -3,6 +3,9 @@
 // engine.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +14,7 @@
 
 #include "board/fen.h"
 #include "driver/book.h"
+#include "driver/book_path.h"
 #include "driver/commands.h"
 #include "driver/move_text.h"
 #include "driver/root_moves.h"
@@ -365,4 +369,22 @@ TEST(Book, EngineAnswersFromTheBook) {
   run = runEngine("new\ngo\n", {}, dir);
   EXPECT_EQ(run.out.substr(0, 10), "move c2c4\n") << run.out;
   EXPECT_EQ(run.err, "");
+}
+
+// Where the book is read from: the working directory's file first, the
+// installed one when there is none there (an empty file still counts, a
+// folder of that name does not), and no second place in a build without one
+// (the installed copy's path is empty there).
+TEST(Book, WorkingDirectoryFirstThenTheInstalledBook) {
+  const std::string dir = makeTempDir();
+  const std::string local = dir + "/quorbook.pgn", installed = dir + "/installed.pgn";
+  EXPECT_EQ(chooseBookFile(local.c_str(), installed.c_str()), installed);
+  EXPECT_EQ(chooseBookFile(local.c_str(), ""), local);
+  ASSERT_EQ(mkdir(local.c_str(), 0700), 0);
+  EXPECT_EQ(chooseBookFile(local.c_str(), installed.c_str()), installed);
+  ASSERT_EQ(rmdir(local.c_str()), 0);
+  std::ofstream(local).close();
+  EXPECT_EQ(chooseBookFile(local.c_str(), installed.c_str()), local);
+  std::ofstream(local) << "[White \"Quorvane\"]\n1.e4 *\n";
+  EXPECT_EQ(chooseBookFile(local.c_str(), installed.c_str()), local);
 }

@@ -30,3 +30,29 @@ TEST(Startup, LongLinesArriveInPiecesOf254Characters) {
   EXPECT_EQ(run.out, "UNKNOWN COMMAND: " + std::string(254, 'z') + "\n" + "UNKNOWN COMMAND: " +
                          std::string(46, 'z') + "\n\n");
 }
+
+// --help and --version answer at once and exit 0 without reading input; the
+// version is the one in the feature line. Other words keep the usual start.
+TEST(Startup, HelpAndVersionSwitches) {
+  EngineRun run = runEngine("new\ngo\n", {"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "Quorvane 5.3.3\n");
+  const EngineRun feature = runEngine("protover 2\n");
+  EXPECT_NE(feature.out.find("myname=\"" + run.out.substr(0, run.out.size() - 1) + "\""), std::string::npos)
+      << feature.out;
+
+  run = runEngine("new\ngo\n", {"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("Usage: quorvane [-sd [DEPTH [FEN]]]\n", 0), 0u) << run.out;
+  for (const char* word : {"--uci", "--version", "quorbook.pgn", "quorvane(6)"}) {
+    EXPECT_NE(run.out.find(word), std::string::npos) << word;
+  }
+  EXPECT_EQ(run.out.find("move "), std::string::npos);
+  EXPECT_EQ(run.err, "");
+
+  for (const char* other : {"--helpme", "-help", "--Version", "help"}) {
+    run = runEngine("protover 2\n", {other, "--version"});
+    EXPECT_EQ(run.status, 0) << other;
+    EXPECT_EQ(run.out, feature.out) << other;
+  }
+}

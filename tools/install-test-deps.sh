@@ -3,8 +3,10 @@
 # something is missing. As another user it only reports what is missing.
 set -e
 # Engine matches under xboard need a virtual X display and an opponent, and
-# polyglot for the UCI mode.
+# polyglot for the UCI mode; the package test builds, checks and installs the
+# Debian package.
 packages="cmake g++ make libgtest-dev clang libclang-rt-14-dev llvm-14 python3 xboard xvfb xauth xfonts-base fairymax polyglot"
+packages="$packages debhelper dpkg-dev fakeroot lintian man-db"
 missing=""
 for p in $packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -5,7 +5,7 @@ illegal move, no false result claim, no time forfeit, no engine that died.
 
 Usage: xboard_match.py --first CMD --second CMD [--games N] [--tc MIN] [--inc SEC]
                        [--ponder] [--first-uci] [--second-uci] [--out DIR] [--timeout SEC] [--stderr-log]
-                       [--server-num N] [--json FILE]
+                       [--server-num N] [--json FILE] [--first-plain]
 Exit status 0 when every check passes; the summary goes to standard output.
 --json also writes the games and every problem seen, with the side at fault,
 for the longer match and soak drivers. Only Python's standard library is used.
@@ -153,6 +153,9 @@ def main():
     ap.add_argument("--server-num", type=int, default=None,
                     help="first X display number to try (parallel runs each start at their own)")
     ap.add_argument("--json", default=None, help="also write the games and problems to this JSON file")
+    ap.add_argument("--first-plain", action="store_true",
+                    help="give xboard the first engine's command as it is, without the wrapper, so that "
+                         "xboard itself finds it on the search path (its exit status is then not checked)")
     args = ap.parse_args()
 
     search_path = "/usr/games:" + os.environ.get("PATH", "/usr/bin:/bin")
@@ -178,7 +181,10 @@ def main():
         stderr_files[role] = os.path.join(out, role + "-stderr.txt") if args.stderr_log else None
         if stderr_files[role]:
             open(stderr_files[role], "w").close()
-    write_wrapper(first, args.first, status_file, "first", stderr_files["first"])
+    if args.first_plain:
+        first = args.first
+    else:
+        write_wrapper(first, args.first, status_file, "first", stderr_files["first"])
     write_wrapper(second, args.second, status_file, "second", stderr_files["second"])
     pgn = os.path.join(out, "games.pgn")
     log = os.path.join(out, "xboard.log")

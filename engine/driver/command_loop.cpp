@@ -8,6 +8,7 @@
 
 #include "board/board_state.h"
 #include "driver/book.h"
+#include "driver/book_path.h"
 #include "driver/commands.h"
 #include "driver/move_text.h"
 #include "driver/root_moves.h"
@@ -79,7 +80,7 @@ void runCommandLoop() {
       case RESULT_QUIT:
         return;
       case RESULT_NEW:
-        loadOpeningBook(bookFileName);
+        loadOpeningBook(openingBookFile());
         break;
       case RESULT_REMOVE:
         takeBackLastMove();

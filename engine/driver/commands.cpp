@@ -11,6 +11,7 @@
 #include "driver/number_text.h"
 #include "driver/root_moves.h"
 #include "driver/settings.h"
+#include "driver/version.h"
 #include "movegen/movegen.h"
 
 namespace {
@@ -64,7 +65,7 @@ void setBoardCommand(const char* line) {
 int interpretCommand(const char* line) {
   switch (findCommand(line)) {
     case PROTOVER:
-      std::printf("feature setboard=1 myname=\"Quorvane 5.3.3\" colors=0 analyze=0 done=1\n");
+      std::printf("feature setboard=1 myname=\"%s %s\" colors=0 analyze=0 done=1\n", engineName, engineVersion);
       return 0;
     case QUIT:
       return RESULT_QUIT;

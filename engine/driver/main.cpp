@@ -6,8 +6,10 @@
 #include "driver/command_loop.h"
 #include "driver/startup.h"
 #include "driver/uci.h"
+#include "driver/usage.h"
 
 int main(int argc, char** argv) {
+  if (answerInfoSwitch(argc, argv)) return 0;
   const bool uci = argc > 1 && std::strcmp(argv[1], "--uci") == 0;
   if (uci) bookMessages = 0;  // standard output carries nothing but UCI
   startEngine(argc, argv);

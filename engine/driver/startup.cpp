@@ -8,6 +8,7 @@
 
 #include "board/board_state.h"
 #include "driver/book.h"
+#include "driver/book_path.h"
 #include "driver/number_text.h"
 #include "driver/root_moves.h"
 #include "driver/settings.h"
@@ -52,7 +53,7 @@ void startEngine(int argc, char** argv) {
   initCoreTables();
   // The book replays its games through the move parser and the root, so it
   // needs every table above; it leaves the start position on the board.
-  loadOpeningBook(bookFileName);
+  loadOpeningBook(openingBookFile());
   initLateTables();
   applyCommandLine(argc, argv);
 }

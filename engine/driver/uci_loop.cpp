@@ -9,6 +9,7 @@
 #include "driver/book.h"
 #include "driver/settings.h"
 #include "driver/uci.h"
+#include "driver/version.h"
 #include "platform/input.h"
 #include "search/poll.h"
 #include "search/think.h"
@@ -56,8 +57,8 @@ void setOption(const char* args) {
 }
 
 void identify() {
-  std::printf("id name Quorvane 5.3.3\n");
-  std::printf("id author the Quorvane developers\n");
+  std::printf("id name %s %s\n", engineName, engineVersion);
+  std::printf("id author the %s developers\n", engineName);
   std::printf("option name Ponder type check default false\n");
   std::printf("option name OwnBook type check default true\n");
   std::printf("uciok\n");

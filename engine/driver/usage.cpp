@@ -1,0 +1,47 @@
+// "--help" and "--version": the habits of command-line programs, reached only
+// through words that the engine's own command line never uses.
+#include "driver/usage.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "driver/book_path.h"
+#include "driver/settings.h"
+#include "driver/version.h"
+
+namespace {
+void printUsage() {
+  std::printf(
+      "Usage: quorvane [-sd [DEPTH [FEN]]]\n"
+      "       quorvane --uci\n"
+      "       quorvane --help | --version\n"
+      "\n"
+      "A chess engine for front ends such as xboard. It reads xboard protocol\n"
+      "commands and moves (e2e4, e7e8q, Nf3, exd5, O-O) from standard input and\n"
+      "answers on standard output.\n"
+      "\n"
+      "  -sd [DEPTH [FEN]]  unlimited clock and search depth DEPTH; with FEN, start\n"
+      "                     from that position and wait for \"go\"\n"
+      "  --uci              speak the UCI protocol instead of xboard\n"
+      "  --help             print this text and exit\n"
+      "  --version          print the version and exit\n"
+      "\n"
+      "Opening book: %s in the working directory",
+      bookFileName);
+  if (installedBookFile[0]) std::printf(", else %s", installedBookFile);
+  std::printf(".\nSee quorvane(6) for the commands.\n");
+}
+}  // namespace
+
+bool answerInfoSwitch(int argc, char** argv) {
+  if (argc < 2) return false;
+  if (std::strcmp(argv[1], "--help") == 0) {
+    printUsage();
+    return true;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s %s\n", engineName, engineVersion);
+    return true;
+  }
+  return false;
+}
