@@ -62,6 +62,38 @@ static std::string readFile(const std::string& path) {
   return s.str();
 }
 
+// The engine's command: the native binary, or the fields of
+// QUORVANE_ENGINE_COMMAND separated by '|' (an absolute program path first),
+// such as wine, the relay and the Windows binary; then the arguments.
+static std::vector<std::string> engineCommand(const std::vector<std::string>& args, bool native = false) {
+  std::vector<std::string> command;
+  const char* custom = std::getenv("QUORVANE_ENGINE_COMMAND");
+  if (!native && custom && *custom) {
+    std::stringstream fields(custom);
+    std::string field;
+    while (std::getline(fields, field, '|')) command.push_back(field);
+  } else {
+    command.push_back(QUORVANE_BINARY);
+  }
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
+
+static std::vector<char*> argvOf(std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (auto& a : command) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// A Windows engine writes its line ends as CR LF; the tests compare LF lines
+// (none of their inputs holds a CR the engine could echo).
+static void appendOutput(std::string& to, const char* bytes, size_t n) {
+  static const bool dropCarriageReturns = std::getenv("QUORVANE_ENGINE_COMMAND") != nullptr;
+  for (size_t i = 0; i < n; i++)
+    if (!dropCarriageReturns || bytes[i] != '\r') to += bytes[i];
+}
+
 EngineRun runEngine(const std::string& input, const std::vector<std::string>& args,
                     const std::string& workDir, int timeoutSeconds) {
   EngineRun run;
@@ -75,16 +107,12 @@ EngineRun runEngine(const std::string& input, const std::vector<std::string>& ar
   posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::string binary = QUORVANE_BINARY;
-  std::vector<char*> argv;
-  argv.push_back(binary.data());
-  std::vector<std::string> argsCopy = args;
-  for (auto& a : argsCopy) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> command = engineCommand(args);
+  std::vector<char*> argv = argvOf(command);
 
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   pid_t pid;
-  const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return run;
 
@@ -102,8 +130,9 @@ EngineRun runEngine(const std::string& input, const std::vector<std::string>& ar
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (!run.timedOut && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
-  run.out = readFile(outPath);
-  run.err = readFile(errPath);
+  const std::string out = readFile(outPath), err = readFile(errPath);
+  appendOutput(run.out, out.data(), out.size());
+  appendOutput(run.err, err.data(), err.size());
   return run;
 }
 
@@ -139,7 +168,7 @@ std::vector<PerftCase> loadPerftFile(const std::string& path) {
   return cases;
 }
 
-bool startSession(EngineSession& s, const std::vector<std::string>& args, const std::string& workDir) {
+bool startSession(EngineSession& s, const std::vector<std::string>& args, const std::string& workDir, bool native) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return false;
   const std::string dir = workDir.empty() ? makeTempDir() : workDir;
@@ -150,13 +179,10 @@ bool startSession(EngineSession& s, const std::vector<std::string>& args, const 
   posix_spawn_file_actions_addclose(&actions, in[1]);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  std::string binary = QUORVANE_BINARY;
-  std::vector<std::string> argsCopy = args;
-  std::vector<char*> argv{binary.data()};
-  for (auto& a : argsCopy) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> command = engineCommand(args, native);
+  std::vector<char*> argv = argvOf(command);
   pid_t pid;
-  const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
@@ -185,7 +211,7 @@ size_t waitForOutput(EngineSession& s, const std::string& text, int timeoutMs, s
     char buf[4096];
     const ssize_t n = read(s.fromEngine, buf, sizeof(buf));
     if (n <= 0) return std::string::npos;
-    s.out.append(buf, static_cast<size_t>(n));
+    appendOutput(s.out, buf, static_cast<size_t>(n));
   }
 }
 
@@ -199,7 +225,7 @@ int endSession(EngineSession& s, int timeoutMs) {
     pollfd fd = {s.fromEngine, POLLIN, 0};
     if (poll(&fd, 1, 5) > 0) {
       const ssize_t n = read(s.fromEngine, buf, sizeof(buf));
-      if (n > 0) s.out.append(buf, static_cast<size_t>(n));
+      if (n > 0) appendOutput(s.out, buf, static_cast<size_t>(n));
     }
     if (waitpid(s.pid, &wstatus, WNOHANG) == s.pid) {
       if (WIFEXITED(wstatus)) status = WEXITSTATUS(wstatus);
