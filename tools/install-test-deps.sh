@@ -4,6 +4,8 @@
 set -e
 # Engine matches under xboard need a virtual X display and an opponent.
 packages="cmake g++ make libgtest-dev clang libclang-rt-14-dev llvm-14 python3 xboard xvfb xauth xfonts-base fairymax"
+# The Windows build: mingw-w64 cross-compiles it, wine runs its tests.
+packages="$packages g++-mingw-w64-x86-64-posix wine wine64"
 missing=""
 for p in $packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
