@@ -86,12 +86,15 @@ static std::vector<char*> argvOf(std::vector<std::string>& command) {
   return argv;
 }
 
-// A Windows engine writes its line ends as CR LF; the tests compare LF lines
-// (none of their inputs holds a CR the engine could echo).
+// A Windows engine writes its line ends as CR LF; the tests compare LF lines.
+// Its input is read in text mode, where CR LF becomes LF, so a CR it echoes
+// is never followed by LF: every CR LF in its output is a line end.
 static void appendOutput(std::string& to, const char* bytes, size_t n) {
-  static const bool dropCarriageReturns = std::getenv("QUORVANE_ENGINE_COMMAND") != nullptr;
-  for (size_t i = 0; i < n; i++)
-    if (!dropCarriageReturns || bytes[i] != '\r') to += bytes[i];
+  static const bool windowsLineEnds = std::getenv("QUORVANE_ENGINE_COMMAND") != nullptr;
+  for (size_t i = 0; i < n; i++) {
+    if (windowsLineEnds && bytes[i] == '\n' && !to.empty() && to.back() == '\r') to.pop_back();
+    to += bytes[i];
+  }
 }
 
 EngineRun runEngine(const std::string& input, const std::vector<std::string>& args,

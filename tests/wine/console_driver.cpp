@@ -103,7 +103,10 @@ int main(int argc, char** argv) {
   SetHandleInformation(fromEngine, HANDLE_FLAG_INHERIT, 0);
   // Window and mouse input on, as a console may have them, to see them go.
   DWORD mode = 0;
-  GetConsoleMode(consoleInput, &mode);
+  if (!GetConsoleMode(consoleInput, &mode)) {
+    std::printf("FAIL: the console has no input buffer (wine's console needs an X display)\n");
+    return 1;
+  }
   const DWORD modeBefore = mode | ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT;
   SetConsoleMode(consoleInput, modeBefore);
 
