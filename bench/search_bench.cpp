@@ -41,7 +41,11 @@ std::vector<std::string> readPositions(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int depth = argc > 1 ? std::atoi(argv[1]) : DEFAULT_DEPTH;
+  // Depths are clamped as the engine clamps "sd": 1..63, what the per-ply
+  // tables hold.
+  int depth = argc > 1 ? std::atoi(argv[1]) : DEFAULT_DEPTH;
+  if (depth < 1) depth = 1;
+  if (depth > MAX_PLY - 1) depth = MAX_PLY - 1;
   const char* path = argc > 2 ? argv[2] : "tests/data/perft.epd";
   initCoreTables();
   initLateTables();

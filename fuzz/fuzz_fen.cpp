@@ -29,7 +29,7 @@ int fuzzFenInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
-  fuzzCheck(bookActive == 0, "an accepted FEN leaves the book on");
+  fuzzCheck(bookActive == 1, "the board's FEN reader changed the book flag");
   checkBoardConsistent();
   const int ply = board.moveClock & HISTORY_MASK;
   fuzzCheck((board.moveClock >> 10) <= 127, "reversible-ply counter beyond the history entry");

@@ -214,6 +214,14 @@ TEST(Book, LongWordsAndLongLines) {
   EXPECT_EQ(storedLine(1), "c2c4");
   EXPECT_EQ(bookGameCount[WHITE], 1);
   EXPECT_EQ(bookGameCount[BLACK], 1);
+
+  // A word that ends exactly at the 254th character, with a blank after it,
+  // is whole and stays.
+  const std::string whole = head + std::string(254 - head.size() - 7, ' ') + "8.O-O-O O-O *";
+  ASSERT_EQ(whole.substr(247, 8), "8.O-O-O ");
+  loaded = loadBook("[White \"Quorvane\"]\n" + whole + "\n");
+  EXPECT_EQ(storedLine(0), "d2d4 d7d5 b1c3 b8c6 c1f4 c8f5 d1d2 d8d7 e2e3 e7e6 g1f3 g8f6 f1e2 f8e7 e1c1");
+  EXPECT_EQ(loaded.out + loaded.err, "");
 }
 
 TEST(Book, TwentyFullMovesStoreThirtyOnePlies) {

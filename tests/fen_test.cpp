@@ -11,7 +11,7 @@
 TEST(Fen, StartPosition) {
   bookActive = 1;
   setFen(startFen);
-  EXPECT_EQ(bookActive, 0);
+  EXPECT_EQ(bookActive, 1);  // the book is the driver's: the reader leaves it alone
   EXPECT_EQ(bitCount(board.byColor[WHITE]), 16);
   EXPECT_EQ(bitCount(board.byColor[BLACK]), 16);
   EXPECT_EQ(board.materialBalance, 0);
@@ -127,6 +127,9 @@ TEST(Fen, CastlingAndEnPassantMustFitThePlacement) {
       {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", 19},
       {"4k3/8/8/8/3Pp3/8/8/4K3 w - d3 0 1", 0},    // wrong side to move for d3
       {"4k3/8/8/8/3Pp3/8/8/4K3 b - z9 0 1", 0},
+      // Repeated letters grant each right once.
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KK - 0 1", CASTLE_WK},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkqKQkq - 0 1", 960},
   };
   for (const Case& c : cases) {
     setFen(c.fen);

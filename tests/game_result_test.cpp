@@ -208,3 +208,27 @@ TEST(RootMoves, FindLegalPvMoveAndPonderHint) {
   EXPECT_EQ(findLegalPvMove(WHITE, 0), 0);
   pvTable[0][0] = pvTable[0][1] = 0;
 }
+
+// A position set up at the last ply (ply index 1023) with the engine to move:
+// the result is printed once, as when a move reaches that ply; a mate or
+// stalemate there is announced as such. Moves stay refused.
+TEST(GameResult, EngineToMoveInAPositionSetUpAtTheLastPly) {
+  const struct {
+    const char* input;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"setboard 4k3/8/8/8/8/8/8/4K2R b - - 0 512\nKd7\ngo\n", "1/2-1/2 {Game too long}\n", "Illegal move: Kd7\n\n"},
+      {"force\nsetboard 4k3/8/8/8/8/8/8/4K2R b - - 0 512\ngo\ngo\nforce\ngo\n", "1/2-1/2 {Game too long}\n", ""},
+      {"force\nsetboard 4k3/8/8/8/8/8/8/4K2R b - - 0 512\ngo\nsetboard 4k3/8/8/8/8/8/8/4K2R b - - 0 512\ngo\n",
+       "1/2-1/2 {Game too long}\n1/2-1/2 {Game too long}\n", ""},
+      {"force\nsetboard 4k3/4Q3/4K3/8/8/8/8/8 b - - 0 512\ngo\n", "1-0 {White mates}\n", ""},
+      {"force\nsetboard k7/2Q5/1K6/8/8/8/8/8 b - - 0 512\ngo\n", "1/2-1/2 {Stalemate}\n", ""},
+  };
+  for (const auto& c : cases) {
+    const EngineRun run = runEngine(c.input);
+    EXPECT_EQ(run.status, 0) << c.input;
+    EXPECT_EQ(run.out, c.out) << c.input;
+    EXPECT_EQ(run.err, c.err) << c.input;
+  }
+}

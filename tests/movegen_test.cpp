@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "board/board_state.h"
+#include "board/fen.h"
 #include "movegen/movegen.h"
 #include "test_support.h"
 
@@ -445,6 +447,10 @@ TEST(BruteForce, AgreesOnCheckAndPinPositions) {
       "7k/8/8/KPp4b/8/8/8/8 w - c6 0 1",
       "4k3/8/8/2KPp2r/8/8/8/8 w - e6 0 1",
       "7k/6b1/8/4Pp2/8/8/1K6/8 w - f6 0 1",
+      // En-passant squares that no game can have: the taken pawn shields the
+      // king, and a check by another pawn than the one that stepped.
+      "7k/5b2/8/3pP3/8/8/K7/8 w - d6 0 1",
+      "8/8/8/3pP2p/6K1/8/8/k7 w - d6 0 1",
       "8/8/8/8/k2Pp2Q/8/8/4K3 b - d3 0 1",
       "4k3/8/8/1b6/8/2N5/2P5/4K3 w - - 0 1",
       "2QQ2nk/Q4Qpp/3Q3Q/1Q4Q1/4Q3/2Q4Q/Q4Q2/K1QQ4 w - - 0 1",
@@ -476,5 +482,85 @@ TEST(BruteForce, AgreesOnTheRestOfThePerftSuiteAndOnePlyBelow) {
     checkTree(board.sideToMove, 1, c.fen);
     if (HasFatalFailure()) return;
   }
+}
+
+// Random positions with an en-passant square set by FEN: a pawn that may just
+// have stepped two squares, often a capturing pawn beside it, and a few other
+// pieces anywhere, so that the taken pawn, the capturing pawn or another
+// piece stands on lines to the king. Whatever the reader accepts must be
+// generated exactly as the brute force finds it.
+TEST(BruteForce, AgreesOnRandomPositionsWithEnPassantSquares) {
+#ifdef QUORVANE_SANITIZED
+  constexpr int positions = 4000;
+#else
+  constexpr int positions = 40000;
+#endif
+  std::mt19937 random(20261222);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  int accepted = 0, withEnPassant = 0, refusedCaptures = 0;
+  for (int i = 0; i < positions; i++) {
+    char cells[64];
+    std::fill(cells, cells + 64, '.');
+    const bool whiteToMove = below(2) == 0;
+    const int file = below(8);
+    // The pawn that stepped, and the target square behind it.
+    const int stepped = (whiteToMove ? 4 : 3) * 8 + file;
+    const int target = (whiteToMove ? 5 : 2) * 8 + file;
+    cells[stepped] = whiteToMove ? 'p' : 'P';
+    if (below(4) != 0) {
+      const int side = file == 0 ? 1 : file == 7 ? -1 : (below(2) ? 1 : -1);
+      cells[stepped + side] = whiteToMove ? 'P' : 'p';
+    }
+    auto place = [&](char piece, bool pawn) {
+      for (;;) {
+        const int sq = below(64);
+        if (cells[sq] != '.' || sq == target || (pawn && (sq < 8 || sq >= 56))) continue;
+        cells[sq] = piece;
+        return;
+      }
+    };
+    place('K', false);
+    place('k', false);
+    const char pieces[] = "PNBRQpnbrq";
+    for (int extra = below(6); extra > 0; extra--) {
+      const char piece = pieces[below(10)];
+      place(piece, piece == 'P' || piece == 'p');
+    }
+    std::string fen;
+    for (int rank = 7; rank >= 0; rank--) {
+      int empty = 0;
+      for (int f = 0; f < 8; f++) {
+        const char c = cells[rank * 8 + f];
+        if (c == '.') {
+          empty++;
+          continue;
+        }
+        if (empty) fen += static_cast<char>('0' + empty);
+        empty = 0;
+        fen += c;
+      }
+      if (empty) fen += static_cast<char>('0' + empty);
+      if (rank) fen += '/';
+    }
+    fen += whiteToMove ? " w - " : " b - ";
+    fen += static_cast<char>('a' + file);
+    fen += whiteToMove ? "6 0 1" : "3 0 1";
+    if (!setBoardFromFen(fen.c_str())) continue;
+    accepted++;
+    const int colour = board.sideToMove;
+    if (board.boardFlags & EP_MASK) {
+      withEnPassant++;
+      const Bitboard takers = pawnAttacks[colour ^ 1][target] & board.byType[PAWN] & board.byColor[colour];
+      int legal = 0;
+      for (Move m : bruteForceLegalMoves(colour)) legal += moveCaptured(m) == EP_MARKER;
+      refusedCaptures += bitCount(takers) - legal;
+    }
+    checkPosition(colour, fen);
+    if (HasFatalFailure()) return;
+  }
+  // The positions must have tested what they are for.
+  EXPECT_GT(accepted, positions / 4);
+  EXPECT_GT(withEnPassant, positions / 8);
+  EXPECT_GT(refusedCaptures, positions / 200);
 }
 }  // namespace

@@ -388,3 +388,28 @@ TEST(Robustness, OutOfRangeNumbersAreClamped) {
     EXPECT_EQ(run.out.substr(reference.size()), "move " + moves[0] + "\n" + c.afterMove) << c.kind;
   }
 }
+
+// En-passant squares that the reader accepts but no game can have: the pawn
+// taken en passant shields the king from a bishop, or the king stands in
+// check from another pawn than the one that stepped. The capture is never
+// offered, counted or played. The first position's counts agree with
+// Debian's stockfish; the second's are those of the brute-force generator.
+TEST(Robustness, EnPassantSquaresNoGameCanHave) {
+  const struct {
+    const char* fen;
+    const char* perft;
+  } cases[] = {
+      {"7k/5b2/8/3pP3/8/8/K7/8 w - d6 0 1", "Depth: 1 Nodes: 6\nDepth: 2 Nodes: 54\nDepth: 3 Nodes: 330\n"},
+      {"8/8/8/3pP2p/6K1/8/8/k7 w - d6 0 1", "Depth: 1 Nodes: 8\nDepth: 2 Nodes: 38\nDepth: 3 Nodes: 247\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(perftOf(c.fen, 3), c.perft) << c.fen;
+    EXPECT_FALSE(contains(legalMoves(c.fen), "e5d6")) << c.fen;
+    const EngineRun run = runEngine("force\nsetboard " + std::string(c.fen) + "\ne5d6\nsd 3\ngo\n");
+    EXPECT_EQ(run.status, 0) << c.fen;
+    EXPECT_EQ(run.err, illegal("e5d6\n")) << c.fen;
+    const std::vector<std::string> moves = enginesMoves(run.out);
+    ASSERT_EQ(moves.size(), 1u) << c.fen << "\n" << run.out;
+    EXPECT_NE(moves[0], "e5d6") << c.fen;
+  }
+}

@@ -3,7 +3,9 @@
 // changes the position.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "board/board_state.h"
 #include "driver/settings.h"
@@ -17,6 +19,7 @@
 #include "search/quiescence.h"
 #include "search/search_state.h"
 #include "search/search_tables.h"
+#include "search/think.h"
 #include "test_support.h"
 
 namespace {
@@ -203,5 +206,68 @@ TEST(Search, HashMoveLegalityAgreesWithTheGenerator) {
     }
     EXPECT_EQ(found, moveListCount[0]) << fen;
     EXPECT_TRUE(boardEquals(board, before));
+  }
+}
+
+// A ponder search that runs for hours keeps bumping the same counters: they
+// stop at their top instead of overflowing (the sanitizer build would stop at
+// the overflow; elsewhere it would turn a counter negative).
+TEST(Search, HistoryCountersSaturate) {
+  setFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8");
+  freshSearch();
+  for (int& counter : historyTable) counter = HISTORY_COUNT_MAX - 1;
+  rootSearch(5);
+  int saturated = 0;
+  for (const int counter : historyTable) {
+    ASSERT_GE(counter, HISTORY_COUNT_MAX - 1);
+    saturated += counter == HISTORY_COUNT_MAX;
+  }
+  EXPECT_GT(saturated, 0);  // the search did reach the top
+  std::memset(historyTable, 0, sizeof(historyTable));
+}
+
+// The hard limit: twice the clock, three times with an increment; a negative
+// increment counts as none for both limits.
+TEST(Search, TimeBudgetWithANegativeIncrement) {
+  const int savedIncrement = levelIncrement, savedMoves = levelMoves, savedTime = fixedMoveTime;
+  setFen(startFen);
+  levelMoves = 0;
+  fixedMoveTime = 0;
+  const struct {
+    int increment;
+    uint64_t soft, hard;
+  } cases[] = {{0, 312, 2000}, {2, 2312, 3000}, {-3, 312, 2000}, {-2000000000, 312, 2000}};
+  for (const auto& c : cases) {
+    levelIncrement = c.increment;
+    setTimeBudget(1000);
+    EXPECT_EQ(softTimeLimit, c.soft) << c.increment;
+    EXPECT_EQ(hardTimeLimit, c.hard) << c.increment;
+  }
+  levelIncrement = savedIncrement;
+  levelMoves = savedMoves;
+  fixedMoveTime = savedTime;
+}
+
+// The search benchmark clamps its depth as the engine clamps "sd" (a depth
+// of 64 wrote past the per-iteration scores). Two bare kings search to any
+// depth at once.
+TEST(Search, BenchDepthIsClamped) {
+  const std::string dir = makeTempDir();
+  const std::string epd = dir + "/kings.epd";
+  FILE* f = std::fopen(epd.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("8/8/8/4k3/8/8/8/4K3 w - - 0 1\n", f);
+  std::fclose(f);
+  std::string bench = QUORVANE_BINARY;
+  bench = bench.substr(0, bench.rfind('/')) + "/search_bench";
+  for (const char* depth : {"64", "1000", "0"}) {
+    FILE* p = popen((bench + " " + depth + " " + epd + " 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buffer[256] = "";
+    std::string out;
+    while (std::fgets(buffer, sizeof(buffer), p)) out += buffer;
+    EXPECT_EQ(pclose(p), 0) << depth << ": " << out;
+    EXPECT_EQ(out.rfind(std::string("positions 1 depth ") + (depth[0] == '0' ? "1" : "63") + "\n", 0), 0u)
+        << depth << ": " << out;
   }
 }

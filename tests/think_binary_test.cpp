@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <thread>
@@ -268,4 +269,23 @@ TEST(Think, DepthSettingsOutsideTheRangeStillPlayALegalMove) {
     }
     EXPECT_TRUE(t.move.size() == 4 && t.move.rfind("e", 0) == 0) << sd << " " << t.move;  // a king or pawn move from e1/e2
   }
+}
+
+// A clock that steps back during a think (here by a millisecond at every
+// reading, so the search ends 1 ms "before" it began) must not stop the
+// engine: the summary line's speed stays a valid number.
+TEST(Think, AClockThatStepsBackIsHarmless) {
+  const char* savedAsan = std::getenv("ASAN_OPTIONS");
+  const std::string asan = savedAsan ? savedAsan : "";
+  // The shim comes before the sanitizers' runtime in the preload order.
+  setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+  setenv("LD_PRELOAD", QUORVANE_CLOCK_SHIM, 1);
+  const EngineRun run = runEngine("go\n", {"-sd", "1", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"});
+  unsetenv("LD_PRELOAD");
+  if (savedAsan) setenv("ASAN_OPTIONS", asan.c_str(), 1);
+  else unsetenv("ASAN_OPTIONS");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  bool summary = false;
+  for (const std::string& line : splitLines(run.out)) summary |= std::regex_match(line, kibitzLine);
+  EXPECT_TRUE(summary) << run.out;
 }

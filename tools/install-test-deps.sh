@@ -2,8 +2,9 @@
 # Installs the Debian packages the test suite needs, when run as root and
 # something is missing. As another user it only reports what is missing.
 set -e
-# Engine matches under xboard need a virtual X display and an opponent.
-packages="cmake g++ make libgtest-dev clang libclang-rt-14-dev llvm-14 python3 xboard xvfb xauth xfonts-base fairymax"
+# Engine matches under xboard need a virtual X display and an opponent, and
+# polyglot for the UCI mode.
+packages="cmake g++ make libgtest-dev clang libclang-rt-14-dev llvm-14 python3 xboard xvfb xauth xfonts-base fairymax polyglot"
 # The Windows build: mingw-w64 cross-compiles it, wine runs its tests.
 packages="$packages g++-mingw-w64-x86-64-posix wine wine64"
 missing=""

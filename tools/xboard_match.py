@@ -4,7 +4,7 @@ display and checks what xboard saw: every game finished with a result, no
 illegal move, no false result claim, no time forfeit, no engine that died.
 
 Usage: xboard_match.py --first CMD --second CMD [--games N] [--tc MIN] [--inc SEC]
-                       [--ponder] [--out DIR] [--timeout SEC] [--stderr-log]
+                       [--ponder] [--first-uci] [--second-uci] [--out DIR] [--timeout SEC] [--stderr-log]
                        [--server-num N] [--json FILE]
 Exit status 0 when every check passes; the summary goes to standard output.
 --json also writes the games and every problem seen, with the side at fault,
@@ -142,6 +142,7 @@ def main():
     ap.add_argument("--tc", default="0:15", help="time control in minutes or m:ss")
     ap.add_argument("--inc", default="0.1")
     ap.add_argument("--ponder", action="store_true")
+    ap.add_argument("--first-uci", action="store_true", help="first engine speaks UCI (through polyglot)")
     ap.add_argument("--second-uci", action="store_true", help="second engine speaks UCI (through polyglot)")
     ap.add_argument("--out", default=None, help="folder for the PGN, the log and the wrappers")
     ap.add_argument("--timeout", type=int, default=1800)
@@ -156,6 +157,8 @@ def main():
 
     search_path = "/usr/games:" + os.environ.get("PATH", "/usr/bin:/bin")
     needed = ["xboard", "xvfb-run", shlex.split(args.first)[0], shlex.split(args.second)[0]]
+    if args.first_uci or args.second_uci:
+        needed.append("polyglot")  # xboard's adapter for UCI engines
     missing = [n for n in needed if shutil.which(n, path=search_path) is None]
     if missing:
         print("missing: " + " ".join(missing))
@@ -200,6 +203,8 @@ def main():
         "-xreuse", "-saveSettingsOnExit", "false", "-debug", "-debugfile", log,
         "-ponder" if args.ponder else "-xponder",
     ]
+    if args.first_uci:
+        xboard += ["-fUCI"]
     if args.second_uci:
         xboard += ["-sUCI"]
     report = {"folder": out, "games_expected": args.games, "games": [], "problems": [],

@@ -16,7 +16,6 @@
 #include <cstring>
 
 #include "board/board_state.h"
-#include "driver/settings.h"
 
 namespace {
 // sscanf-like field reader: skips blanks, copies a word of at most max
@@ -158,7 +157,6 @@ int setBoardFromFen(const char* text) {
     return 0;
   }
 
-  bookActive = 0;
   const int ply = board.moveClock & HISTORY_MASK;
   std::memset(keyHistory, 0, sizeof(keyHistory[0]) * ply);
   setupPlyIndex = ply;

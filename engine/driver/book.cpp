@@ -24,6 +24,7 @@
 Move bookMoves[BOOK_GAMES][BOOK_PLIES];
 int bookGameSide[BOOK_GAMES];
 int bookGameCount[2];
+int bookMessages = 1;
 
 namespace {
 constexpr int BOOK_LINE_MAX = LINE_BUF - 2;  // 254 characters, as the line reader's limit
@@ -32,20 +33,22 @@ bool isBlank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Reads one line of the file into line (NUL-terminated, line end dropped).
 // A line longer than BOOK_LINE_MAX is cut after its last whole word within
-// the limit and the rest of it is skipped, so that neither a half word nor
+// the limit (a word that ends exactly at the limit is whole when a blank
+// follows it) and the rest of it is skipped, so that neither a half word nor
 // the rest of the line is read as something else. NUL bytes read as blanks.
 // Returns 0 at the end of the file.
 int readBookLine(FILE* file, char* line) {
   int n = 0, c = 0;
-  bool cut = false;
+  bool cut = false, cutInWord = false;
   while ((c = std::getc(file)) != EOF && c != '\n') {
     if (n < BOOK_LINE_MAX) {
       line[n++] = c == 0 ? ' ' : static_cast<char>(c);
     } else {
+      if (!cut) cutInWord = c != 0 && !isBlank(c);
       cut = true;
     }
   }
-  if (cut) {
+  if (cutInWord) {
     while (n > 0 && !isBlank(static_cast<unsigned char>(line[n - 1]))) n--;
   }
   line[n] = 0;
@@ -87,11 +90,11 @@ void readTagLine(const char* line, int game) {
 bool storeBookPly(int game, int ply, char* text, int colour) {
   const int move = moveFromText(text, colour, 0);
   if (move == NOT_A_MOVE) {
-    std::printf("UNKNOWN COMMAND: %s\n", text);
+    if (bookMessages) std::printf("UNKNOWN COMMAND: %s\n", text);
     return false;
   }
   if (move == 0) {
-    std::fprintf(stderr, "Illegal move: %s\n", text);
+    if (bookMessages) std::fprintf(stderr, "Illegal move: %s\n", text);
     return false;
   }
   bookMoves[game][ply] = move;
@@ -114,7 +117,7 @@ bool whiteMoveText(const char* word, char* text) {
 // Replays one move line from the start position into row game; returns the
 // number of plies stored.
 int readMoveLine(const char* line, int game) {
-  setBoardFromFen(startFen);  // also clears bookActive: no narrowing while loading
+  setBoardFromFen(startFen);
   char white[BOOK_WORD_MAX + 1], black[BOOK_WORD_MAX + 1], text[BOOK_WORD_MAX + 1];
   int pos = 0, ply = 0;
   for (;;) {
@@ -134,6 +137,7 @@ int readMoveLine(const char* line, int game) {
 }  // namespace
 
 void loadOpeningBook(const char* path) {
+  bookActive = 0;  // no narrowing while the book's own games are replayed
   for (int& side : bookGameSide) side = BOOK_NO_GAME;
   bookGameCount[WHITE] = bookGameCount[BLACK] = 0;
 

@@ -17,6 +17,11 @@ extern int bookGameSide[BOOK_GAMES];
 // Number of games with marker 0 and 1.
 extern int bookGameCount[2];
 
+// Whether the loader reports book texts that are no legal move, as the xboard
+// loop's own messages (1, the default). UCI mode keeps standard output to its
+// protocol and sets it to 0 before start-up.
+extern int bookMessages;
+
 // Reads the book from the file (a missing file gives an empty book) and
 // resets the game: start position, engineSide 1, maxDepth 32, bookActive set
 // when a usable game exists.

@@ -59,8 +59,9 @@ void runCommandLoop() {
   lastResult = RESULT_NONE;
   for (;;) {
     if (engineSide == board.sideToMove) {
-      // A game at its last ply is over: the engine waits for input instead.
-      lastResult = gameHasRoom(board.moveClock) ? thinkAndPlay(maxDepth, engineClock) : RESULT_NONE;
+      // A game at its last ply is over: the engine says so once, then waits
+      // for input.
+      lastResult = gameHasRoom(board.moveClock) ? thinkAndPlay(maxDepth, engineClock) : announceLastPly();
     } else if (ponderingAllowed()) {
       lastResult = ponderHint();
     }

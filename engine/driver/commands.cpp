@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "board/board_state.h"
-#include "board/fen.h"
 #include "driver/command_loop.h"
 #include "driver/number_text.h"
 #include "driver/root_moves.h"
@@ -55,10 +54,7 @@ int clampPerftDepth(int depth) { return depth < 1 ? 1 : depth > MAX_PLY - 1 ? MA
 void setBoardCommand(const char* line) {
   const char* fen = textAtOffset(line, 9);
   if (!fen) fen = "";
-  if (setBoardFromFen(fen)) {
-    recordSetupPosition();
-    return;
-  }
+  if (setUpGamePosition(fen)) return;
   // Refused: nothing changed. The text is echoed as it came, line end included.
   const size_t length = std::strlen(fen);
   std::printf("Error (illegal position): %s%s", fen, length && fen[length - 1] == '\n' ? "" : "\n");

@@ -1,9 +1,17 @@
-// Program entry: start-up, then the command loop until "quit".
+// Program entry: start-up, then the command loop until "quit"; with the
+// first argument "--uci" the UCI loop instead.
+#include <cstring>
+
+#include "driver/book.h"
 #include "driver/command_loop.h"
 #include "driver/startup.h"
+#include "driver/uci.h"
 
 int main(int argc, char** argv) {
+  const bool uci = argc > 1 && std::strcmp(argv[1], "--uci") == 0;
+  if (uci) bookMessages = 0;  // standard output carries nothing but UCI
   startEngine(argc, argv);
-  runCommandLoop();
+  if (uci) runUciLoop();
+  else runCommandLoop();
   return 0;
 }

@@ -5,10 +5,20 @@
 #include <cstring>
 
 #include "board/board_state.h"
+#include "board/fen.h"
+#include "driver/command_loop.h"
 #include "driver/book.h"
 #include "driver/settings.h"
 #include "movegen/movegen.h"
 #include "search/search_tables.h"
+
+namespace {
+// Whether the result of the game at its last ply has been printed: by the move
+// that reached it, or once when the engine was asked to move there.
+bool lastPlyAnnounced = false;
+}  // namespace
+
+int quietRootMoves = 0;
 
 int announceNoLegalMove(bool inCheck) {
   if (inCheck) {
@@ -22,7 +32,7 @@ int announceNoLegalMove(bool inCheck) {
 int playMoveAtRoot(Move move) {
   // Callers never play past the last ply; if one did, refuse rather than
   // let the ply index run into the reversible-ply counter.
-  if (!gameHasRoom(board.moveClock)) return pondering ? 1 : GAME_TOO_LONG;
+  if (!gameHasRoom(board.moveClock)) return pondering || quietRootMoves ? 1 : GAME_TOO_LONG;
 
   const int ply = board.moveClock & HISTORY_MASK;
   makeMove(move, board.sideToMove);
@@ -39,8 +49,9 @@ int playMoveAtRoot(Move move) {
   generateMoves(checkers, side, 0, true, true);
   const bool noReply = moveListCount[0] == 0;
 
-  if (pondering) return noReply || !gameHasRoom(board.moveClock) ? 1 : 0;
+  if (pondering || quietRootMoves) return noReply || !gameHasRoom(board.moveClock) ? 1 : 0;
 
+  if (!gameHasRoom(board.moveClock)) lastPlyAnnounced = true;
   if (noReply) return announceNoLegalMove(checkers != 0);
   switch (drawByRule(key, 2)) {
     case 1:
@@ -87,4 +98,23 @@ int ponderHint() {
 
 void recordSetupPosition() {
   keyHistory[board.moveClock & HISTORY_MASK] = positionKey(board.sideToMove);
+  lastPlyAnnounced = false;
+}
+
+int announceLastPly() {
+  if (lastPlyAnnounced) return RESULT_NONE;
+  lastPlyAnnounced = true;
+  const int side = board.sideToMove;
+  const Bitboard checkers = checkersOf(board.kingSquare[side], side);
+  generateMoves(checkers, side, 0, true, true);
+  if (moveListCount[0] == 0) return announceNoLegalMove(checkers != 0);
+  std::printf("1/2-1/2 {Game too long}\n");
+  return GAME_TOO_LONG;
+}
+
+int setUpGamePosition(const char* fen) {
+  if (!setBoardFromFen(fen)) return 0;
+  bookActive = 0;
+  recordSetupPosition();
+  return 1;
 }

@@ -23,12 +23,16 @@ constexpr int LAST_GAME_PLY = HISTORY_SIZE - 1;
 // True while one more game move fits the history arrays.
 inline bool gameHasRoom(int moveClock) { return (moveClock & HISTORY_MASK) < LAST_GAME_PLY; }
 
+// 1 while game moves are played the way a ponder move is (no result test, no
+// result line): a front end that sends whole games and referees them itself.
+extern int quietRootMoves;
+
 // Plays a legal move of the side to move into the game: history stack, book
 // narrowing, key history, killer shift, history counters cleared, then the
 // replies are generated into the ply-0 list. Returns a result code and prints
 // its result line. A move that brings the game to ply index LAST_GAME_PLY
 // ends it as a draw ("1/2-1/2 {Game too long}", GAME_TOO_LONG) unless it
-// mates, stalemates or meets a draw rule. While pondering it prints nothing
+// mates, stalemates or meets a draw rule. While pondering (or quietRootMoves) it prints nothing
 // and returns 1 when the side now to move has no legal move (or the game has
 // no room left for its answer), else 0.
 int playMoveAtRoot(Move move);
@@ -36,6 +40,13 @@ int playMoveAtRoot(Move move);
 // The side to move has no legal move: prints the mate or stalemate result
 // line and returns its result code.
 int announceNoLegalMove(bool inCheck);
+
+// The engine is to move at the last ply (a position set up there): prints
+// the game's result once, mate or stalemate if there is no legal move, else
+// "1/2-1/2 {Game too long}", and returns its code. When the result has been
+// printed already, by the move that reached the last ply or by an earlier
+// call since the position was set up, prints nothing and returns RESULT_NONE.
+int announceLastPly();
 
 // pvTable[0][index] when it is a legal move of colour now, else 0.
 // Overwrites the ply-0 move list.
@@ -48,3 +59,8 @@ int ponderHint();
 // Stores the key of a freshly set-up game position at its ply index, so that
 // the set-up position counts as the first occurrence for repetitions.
 void recordSetupPosition();
+
+// A game position from FEN text ("setboard", the command line): the book is
+// switched off and the position recorded. 0 when the text is refused, and
+// then nothing has changed.
+int setUpGamePosition(const char* fen);

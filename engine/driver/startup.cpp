@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "board/board_state.h"
-#include "board/fen.h"
 #include "driver/book.h"
 #include "driver/number_text.h"
 #include "driver/root_moves.h"
@@ -39,8 +38,7 @@ void applyCommandLine(int argc, char** argv) {
   if (argc >= 4) {
     // A refused position leaves the start position; either way the engine
     // waits for "go".
-    if (setBoardFromFen(argv[3])) recordSetupPosition();
-    else std::printf("Error (illegal position): %s\n", argv[3]);
+    if (!setUpGamePosition(argv[3])) std::printf("Error (illegal position): %s\n", argv[3]);
     engineSide = -1;
   }
 }

@@ -52,6 +52,22 @@ inline Bitboard pinLineAttacks(int s, int type, int kingSquare, Bitboard occ) {
   }
 }
 
+// An en-passant capture takes a pawn from a square that is neither its origin
+// nor its target, so no pin test sees every line it can open to the own king
+// (the rank both pawns leave, or a line the taken pawn alone blocked in a
+// position set up from FEN). It is made on the colour sets alone and the king
+// looked at; such captures are rare enough for this to cost nothing.
+inline bool enPassantLeavesKingSafe(int from, int target, int colour, int kingSquare) {
+  const Bitboard moved = bitOf[from] | bitOf[target];
+  const Bitboard taken = bitOf[target ^ 8];
+  board.byColor[colour] ^= moved;
+  board.byColor[colour ^ 1] ^= taken;
+  const bool safe = !squareAttacked(kingSquare, colour);
+  board.byColor[colour] ^= moved;
+  board.byColor[colour ^ 1] ^= taken;
+  return safe;
+}
+
 inline void appendMove(Move* list, int& count, Move m) {
   if (count < MAX_MOVES) list[count++] = m;
 }

@@ -1,26 +1,13 @@
 // First generation stage for a colour not in check: every legal capture (en
 // passant included) and every promotion to a queen, capturing or not.
 //
-// For a moment it lifts the pawn taken en passant off the enemy's byColor
-// entry, to see whether the capture would open the king's rank.
+// For a moment it makes each en-passant capture on the colour sets, to see
+// whether it would leave the king attacked.
 #include "board/board_state.h"
 #include "movegen/append.h"
 #include "movegen/movegen.h"
 
 namespace {
-// A pawn capturing en passant leaves its rank together with the pawn it takes,
-// so a king and an enemy rook or queen on that rank may face each other after.
-bool enPassantOpensRank(int colour, int kingSquare, int from, int target) {
-  if ((kingSquare ^ from) & 56) return false;  // the king is not on the pawn's rank
-  Bitboard& enemy = board.byColor[colour ^ 1];
-  enemy ^= bitOf[target ^ 8];
-  const Bitboard occ = occupied();
-  const Bitboard seen = rankAttacks(from, occ) & occ;
-  const bool opens = (seen & bitOf[kingSquare]) && (seen & enemy & (board.byType[ROOK] | board.byType[QUEEN]));
-  enemy ^= bitOf[target ^ 8];
-  return opens;
-}
-
 // Queen promotions of unpinned pawns on the seventh rank: captures first,
 // then the push.
 inline void appendQueenPromotions(Bitboard pawns, int colour, Bitboard enemy, Bitboard occ, Move* list, int& count) {
@@ -49,7 +36,7 @@ void capturesFor(int kingSquare, Bitboard pinned, Move* list, int& listCount) {
   appendKingMoves(baseMove(kingSquare, KING, colour), kingAttacks[kingSquare] & enemy, list, count, colour, true);
 
   // 2. Unpinned pawns: captures and queen promotions, en passant unless it
-  // opens the rank between the king and an enemy rook or queen. Only pawns
+  // leaves the king attacked. Only pawns
   // with a capture are visited. The promoting pawns stand above every other
   // pawn for White and below for Black, so taking them as a group before or
   // after the others keeps the lowest-square-first order.
@@ -60,7 +47,7 @@ void capturesFor(int kingSquare, Bitboard pinned, Move* list, int& listCount) {
   while (pieces) {
     const int s = takeLowSquare(pieces);
     Bitboard targets = pawnAttacks[colour][s] & enemy;
-    if ((enPassantTakers & bitOf[s]) && !enPassantOpensRank(colour, kingSquare, s, enPassant))
+    if ((enPassantTakers & bitOf[s]) && enPassantLeavesKingSafe(s, enPassant, colour, kingSquare))
       targets |= bitOf[enPassant];
     appendMoves(baseMove(s, PAWN, colour), targets, list, count, true);
   }
@@ -78,6 +65,8 @@ void capturesFor(int kingSquare, Bitboard pinned, Move* list, int& listCount) {
     Bitboard targets = 0, push = 0;
     if (line == 16) push = pawnPush[colour][s] & ~occ;
     else targets = pawnAttacks[(line == 32 ? 2 : 4) + colour][s] & pinnedTargets;
+    if (enPassant && (targets & bitOf[enPassant]) && !enPassantLeavesKingSafe(s, enPassant, colour, kingSquare))
+      targets ^= bitOf[enPassant];
     if (bitOf[s] & seventh) {
       const Move promotion = baseMove(s, PAWN, colour) | QUEEN << 12;
       appendMoves(promotion, targets, list, count, true);

@@ -1,7 +1,8 @@
 // Generation for a colour in check: king moves to safe squares, then (against
 // a single checker) captures of the checker and interpositions on the line
-// between checker and king. Pinned pieces never move here: their pin line
-// meets the checking line only in the king's square.
+// between checker and king. Pinned pieces never move here (their pin line
+// meets the checking line only in the king's square), but for en-passant
+// captures, which are each tried on the board.
 //
 // While it tests king moves it lifts the king off byColor, so that a slider's
 // attack runs on through the king's square and a step back along the checking
@@ -24,6 +25,22 @@ inline void appendPawnEvasion(int from, int to, int colour, int captured, Move* 
     appendMove(list, count, m);
   }
 }
+
+// En-passant captures that leave the king safe. In a game they can answer
+// only a check by the pawn that has just stepped; a position set up from FEN
+// may have its en-passant square beside any check, where the capture may
+// block a line through the target, take the checker, or do neither, and the
+// capturing pawn may be pinned. Each capture is therefore tried on the board.
+inline void appendEnPassantEvasions(int colour, int kingSquare, Move* list, int& count) {
+  const int enPassant = board.boardFlags & EP_MASK;
+  if (!enPassant) return;
+  Bitboard takers = pawnAttacks[colour ^ 1][enPassant] & board.byColor[colour] & board.byType[PAWN];
+  while (takers) {
+    const int s = takeLowSquare(takers);
+    if (enPassantLeavesKingSafe(s, enPassant, colour, kingSquare))
+      appendMove(list, count, baseMove(s, PAWN, colour) | enPassant << 6 | EP_MARKER << 19);
+  }
+}
 }  // namespace
 
 int generateEvasions(Bitboard checkers, Bitboard notPinned, int colour, int kingSquare, Move* list, int& listCount) {
@@ -38,8 +55,10 @@ int generateEvasions(Bitboard checkers, Bitboard notPinned, int colour, int king
   appendKingMoves(kingBase, kingAttacks[kingSquare] & ~occ, list, count, colour, false);
   board.byColor[colour] ^= bitOf[kingSquare];
 
-  // 6. Only the king can answer a double check.
+  // 6. Only the king can answer a double check (in a position set up from
+  // FEN an en-passant capture may also do).
   if (checkerCount > 1) {
+    appendEnPassantEvasions(colour, kingSquare, list, count);
     listCount = count;
     return checkerCount;
   }
@@ -58,14 +77,7 @@ int generateEvasions(Bitboard checkers, Bitboard notPinned, int colour, int king
   }
 
   // 8. En passant takes a checking pawn that has just stepped two squares.
-  const int enPassant = board.boardFlags & EP_MASK;
-  if (enPassant && checkerType == PAWN) {
-    Bitboard takers = pawnAttacks[colour ^ 1][enPassant] & ownPawns;
-    while (takers) {
-      const int s = takeLowSquare(takers);
-      appendMoves(baseMove(s, PAWN, colour), bitOf[enPassant], list, count, true);
-    }
-  }
+  appendEnPassantEvasions(colour, kingSquare, list, count);
 
   // 9. A knight or an adjacent checker leaves nothing to block.
   if ((knightAttacks[kingSquare] | kingAttacks[kingSquare]) & checkers) {

@@ -3,5 +3,6 @@
 
 #include <cstdint>
 
-// Seconds * 1000 + milliseconds of the real-time clock.
+// Seconds * 1000 + milliseconds of a clock that never steps back; only
+// differences of its readings mean anything.
 int64_t wallClockMs();

@@ -1,10 +1,12 @@
-// Wall clock from the POSIX real-time clock.
+// Search clock from the POSIX monotonic clock: the real-time clock can be
+// stepped back (by an administrator or a time daemon) in the middle of a
+// search, and every time limit is a difference of two readings.
 #include "platform/clock.h"
 
 #include <ctime>
 
 int64_t wallClockMs() {
   timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
+  clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }

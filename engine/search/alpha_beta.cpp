@@ -48,8 +48,8 @@ int alphaBeta(Bitboard checkers, int side, int depth, int ply, int alpha, int be
   // 1. The last move-list slot: score statically.
   if (ply == MAX_PLY - 1) return staticScore(side);
 
-  // 2. Count the node; every 65,536 nodes look at the clock and the input.
-  if ((++nodeCount & 0xFFFF) == 0) pollTimeAndInput();
+  // 2. Count the node; every 65,536 nodes (pollIntervalMask) look at the clock and the input.
+  if ((++nodeCount & pollIntervalMask) == 0) pollTimeAndInput();
   if (searchAborted) return 0;
 
   // 3. Rule draws (one earlier occurrence is enough inside the tree).
@@ -167,7 +167,8 @@ int alphaBeta(Bitboard checkers, int side, int depth, int ply, int alpha, int be
       if (r >= beta) {
         if (moveCaptured(m) == 0) {
           killerMove[ply] = m;
-          historyTable[m & 0xFFF]++;
+          // A ponder search may run for hours: the count stops at its top.
+          if (historyTable[m & 0xFFF] < HISTORY_COUNT_MAX) historyTable[m & 0xFFF]++;
         }
         storeBoundTable(bkey, r, 0);
         return beta;

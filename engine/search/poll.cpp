@@ -55,11 +55,17 @@ void handlePonderInput() {
 }  // namespace
 
 int inputPollEnabled = 1;
+void (*searchInputHandler)() = nullptr;
+int pollIntervalMask = 0xFFFF;
 
 void pollTimeAndInput() {
   if (!pondering) {
     const uint64_t elapsed = static_cast<uint64_t>(wallClockMs() - searchStartMs);
     if (elapsed > hardTimeLimit || (elapsed > softTimeLimit && !scoreDropped)) searchAborted = 1;
+  }
+  if (searchInputHandler) {
+    searchInputHandler();
+    return;
   }
   if (!inputPollEnabled || inputWaiting() == 0) return;
   if (!pondering) {

@@ -5,6 +5,15 @@
 // still watched.
 extern int inputPollEnabled;
 
+// When set, the poll hands everything after the clock check to it (a protocol
+// with rules of its own for input during a search, and for node limits);
+// nullptr keeps the xboard rules below.
+extern void (*searchInputHandler)();
+
+// alphaBeta polls when its node count has none of these bits set: every
+// 65,536 nodes unless a node limit wants a finer grain.
+extern int pollIntervalMask;
+
 // Sets searchAborted on a time limit or on input; while pondering it reads and
 // handles the waiting line itself (see poll.cpp).
 void pollTimeAndInput();

@@ -6,6 +6,7 @@
 
 constexpr int KILLER_SLOTS = 128;       // one killer move per ply
 constexpr int HISTORY_COUNTERS = 4096;  // indexed by the move's from and to squares
+constexpr int HISTORY_COUNT_MAX = 0x7FFFFFFF;  // a counter saturates here
 
 // Row 0 is the principal variation of the root; pvLength[ply] is the length of row ply.
 extern Move pvTable[MAX_PLY][MAX_PLY];

@@ -19,25 +19,24 @@
 #include "search/search_tables.h"
 
 namespace {
-// Limits in milliseconds from the clock (centiseconds) and the level settings.
-// A negative clock or increment counts as none left, so that the limits never
-// wrap to huge unsigned values.
+// The moves the clock has to last for: 32 without "level", else to the end
+// of the current control plus one.
+int64_t levelMovesToGo() {
+  if (levelMoves <= 0) return 32;
+  const int fullMoves = (board.moveClock >> 1) & 511;
+  return int64_t{levelMoves} - fullMoves % levelMoves + 1;  // "level" may carry INT_MAX
+}
+}  // namespace
+
 void setTimeBudget(int clock) {
-  const int64_t remaining = clock > 0 ? clock : 0;
-  const int64_t increment = levelIncrement > 0 ? levelIncrement : 0;
-  int64_t movesToGo = 32;
-  if (levelMoves > 0) {
-    const int fullMoves = (board.moveClock >> 1) & 511;
-    movesToGo = int64_t{levelMoves} - fullMoves % levelMoves + 1;  // "level" may carry INT_MAX
-  }
-  softTimeLimit = static_cast<uint64_t>(remaining * 10 / movesToGo + increment * 1000);
-  hardTimeLimit = static_cast<uint64_t>(levelIncrement != 0 ? remaining * 3 : remaining * 2);
+  setTimeLimits(clock, levelMovesToGo(), levelIncrement);
   if (fixedMoveTime > 0) softTimeLimit = hardTimeLimit = static_cast<uint64_t>(fixedMoveTime) * 1000;
 }
 
+namespace {
 uint32_t low32(uint64_t v) { return static_cast<uint32_t>(v); }
 
-void printThinkingLine(int elapsedMs) {
+void printXboardThinkingLine(int elapsedMs) {
   std::printf("%2d %5d %6d %9lu  ", iterationDepth, iterationValue[iterationDepth], elapsedMs / 10,
               static_cast<unsigned long>(low32(nodeCount) + low32(qnodeCount)));
   printPrincipalVariation();
@@ -46,11 +45,52 @@ void printThinkingLine(int elapsedMs) {
 
 void printSummaryLine(int value, int elapsedMs) {
   const uint32_t nodes = low32(nodeCount) + low32(qnodeCount);
+  // The clock does not step back, but no reading may make the speed a
+  // division by zero.
+  const uint32_t divisor = elapsedMs < 0 ? 1u : static_cast<uint32_t>(elapsedMs) + 1u;
   std::printf("\nkibitz W: %d Nodes: %lu QNodes: %lu Evals: %d cs: %d knps: %lu\n", value,
               static_cast<unsigned long>(low32(nodeCount)), static_cast<unsigned long>(low32(qnodeCount)),
-              evalCount, elapsedMs / 10, static_cast<unsigned long>(nodes / static_cast<uint32_t>(elapsedMs + 1)));
+              evalCount, elapsedMs / 10, static_cast<unsigned long>(nodes / divisor));
 }
 }  // namespace
+
+void (*printThinkingLine)(int elapsedMs) = printXboardThinkingLine;
+
+// A negative clock or increment counts as none (the hard limit too is that of
+// a game without increment), so that the limits never wrap to huge unsigned
+// values.
+void setTimeLimits(int clock, int64_t movesToGo, int increment) {
+  const int64_t remaining = clock > 0 ? clock : 0;
+  const int64_t incrementSeconds = increment > 0 ? increment : 0;
+  softTimeLimit = static_cast<uint64_t>(remaining * 10 / movesToGo + incrementSeconds * 1000);
+  hardTimeLimit = static_cast<uint64_t>(incrementSeconds != 0 ? remaining * 3 : remaining * 2);
+}
+
+int clampDepthLimit(int depthLimit) {
+  return depthLimit < 1 ? 1 : depthLimit > MAX_PLY - 1 ? MAX_PLY - 1 : depthLimit;
+}
+
+void startThinkClock() {
+  iterationValue[0] = 0;
+  iterationDepth = 0;
+  searchAborted = 0;
+  evalCount = 0;
+  nodeCount = 0;
+  qnodeCount = 0;
+  searchStartMs = wallClockMs();
+  std::srand(static_cast<unsigned>(low32(static_cast<uint64_t>(searchStartMs))));
+}
+
+Move settledMove(Bitboard checkers, int side) {
+  // Without a completed iteration the line may hold a move of an earlier
+  // search; fall back to the first legal move rather than play it.
+  if (findLegalPvMove(side, 0) == 0) {
+    generateMoves(checkers, side, 0, true, true);
+    pvTable[0][0] = moveLists[0][0];
+    pvTable[0][1] = 0;
+  }
+  return pvTable[0][0];
+}
 
 int deepen(Bitboard checkers, int side, int depthLimit) {
   int elapsedMs = 0;
@@ -77,8 +117,7 @@ int deepen(Bitboard checkers, int side, int depthLimit) {
 int thinkAndPlay(int depthLimit, int clock) {
   // Depth settings outside 1..63 are clamped: at least one iteration always
   // runs, and no iteration goes past the last search ply.
-  if (depthLimit < 1) depthLimit = 1;
-  if (depthLimit > MAX_PLY - 1) depthLimit = MAX_PLY - 1;
+  depthLimit = clampDepthLimit(depthLimit);
 
   const int side = board.sideToMove;
   const Bitboard checkers = checkersOf(board.kingSquare[side], side);
@@ -92,15 +131,8 @@ int thinkAndPlay(int depthLimit, int clock) {
     return announceNoLegalMove(checkers != 0);
   }
 
-  iterationValue[0] = 0;
-  iterationDepth = 0;
-  searchAborted = 0;
-  evalCount = 0;
-  nodeCount = 0;
-  qnodeCount = 0;
   setTimeBudget(clock);
-  searchStartMs = wallClockMs();
-  std::srand(static_cast<unsigned>(low32(static_cast<uint64_t>(searchStartMs))));
+  startThinkClock();
 
   int elapsedMs = 0;
   bool bookMove = false;
@@ -122,14 +154,7 @@ int thinkAndPlay(int depthLimit, int clock) {
     return engineSide != board.sideToMove ? 1 : 0;
   }
 
-  // Without a completed iteration the line may hold a move of an earlier
-  // search; fall back to the first legal move rather than play it.
-  if (!bookMove && findLegalPvMove(side, 0) == 0) {
-    generateMoves(checkers, side, 0, true, true);
-    pvTable[0][0] = moveLists[0][0];
-    pvTable[0][1] = 0;
-  }
-  const Move best = pvTable[0][0];
+  const Move best = bookMove ? pvTable[0][0] : settledMove(checkers, side);
   std::printf("move ");
   printMove(best);
   std::printf("\n");

@@ -1,0 +1,434 @@
+// The UCI mode through the real binary ("quorvane --uci"): the protocol
+// exchanges line by line, positions with every kind of move, the limits of
+// "go", stop, ponder and ponderhit, positions without moves, bad input, and
+// the search itself compared with xboard mode's node for node.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "test_support.h"
+
+namespace {
+constexpr int LONG_WAIT_MS = 120000;  // generous: the sanitizer build is slow
+
+const std::regex infoLine(
+    R"(^info depth \d+ score (cp -?\d+|mate -?\d+) nodes \d+ nps \d+ time \d+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+$)");
+const std::regex bestmoveLine(R"(^bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?$)");
+
+// Every line UCI mode may print: nothing else reaches standard output.
+bool isUciOutput(const std::string& line) {
+  static const std::regex other(R"(^(id name .+|id author .+|option name .+|uciok|readyok|info string .+)$)");
+  return std::regex_match(line, infoLine) || std::regex_match(line, bestmoveLine) || std::regex_match(line, other);
+}
+
+void expectOnlyUciOutput(const std::string& out) {
+  for (const std::string& line : splitLines(out)) EXPECT_TRUE(isUciOutput(line)) << '"' << line << '"';
+}
+
+bool startUci(EngineSession& s, const std::string& workDir = "") { return startSession(s, {"--uci"}, workDir); }
+
+// Sends the lines and returns the output lines that follow them, up to and
+// including the first line that contains marker.
+std::vector<std::string> ask(EngineSession& s, const std::string& lines, const std::string& marker,
+                             int timeoutMs = LONG_WAIT_MS) {
+  const size_t from = s.out.size();
+  size_t start = 0;
+  while (start < lines.size()) {
+    const size_t end = lines.find('\n', start);
+    sendLine(s, lines.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  size_t at = waitForOutput(s, marker, timeoutMs, from);
+  EXPECT_NE(at, std::string::npos) << "no " << marker << " in:\n" << s.out.substr(from);
+  if (at == std::string::npos) return splitLines(s.out.substr(from));
+  at = waitForOutput(s, "\n", timeoutMs, at - marker.size());
+  return splitLines(s.out.substr(from, at - from));
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct Search {
+  std::vector<std::string> info;  // the info depth lines
+  std::string bestmove;           // the whole bestmove line
+  unsigned long long nodes = 0;   // of the last info line
+};
+
+Search readSearch(const std::vector<std::string>& lines) {
+  Search r;
+  for (const std::string& line : lines) {
+    if (std::regex_match(line, infoLine)) r.info.push_back(line);
+    if (line.rfind("bestmove", 0) == 0) r.bestmove = line;
+  }
+  std::smatch m;
+  if (!r.info.empty() && std::regex_search(r.info.back(), m, std::regex(R"( nodes (\d+) )"))) r.nodes = std::stoull(m[1]);
+  return r;
+}
+
+// A fresh UCI process: one position command, one "go", its result.
+Search uciSearch(const std::string& position, const std::string& go, std::string* out = nullptr) {
+  EngineSession s;
+  EXPECT_TRUE(startUci(s));
+  const Search r = readSearch(ask(s, position + "\n" + go, "bestmove"));
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+  expectOnlyUciOutput(s.out);
+  if (out) *out = s.out;
+  return r;
+}
+
+int lastInfoTime(const Search& r) {
+  std::smatch m;
+  if (r.info.empty() || !std::regex_search(r.info.back(), m, std::regex(R"( time (\d+) )"))) return -1;
+  return std::stoi(m[1]);
+}
+
+// The same position searched by a fresh xboard-mode process with "-sd depth":
+// the move and the node count of its last thinking line.
+std::pair<std::string, unsigned long long> xboardSearch(const std::string& fen, const std::vector<std::string>& moves,
+                                                        int depth) {
+  EngineSession s;
+  EXPECT_TRUE(startSession(s, {"-sd", std::to_string(depth)}));
+  sendLine(s, "force");
+  sendLine(s, "setboard " + fen);
+  for (const std::string& m : moves) sendLine(s, m);
+  sendLine(s, "go");
+  const size_t at = waitForOutput(s, "kibitz", LONG_WAIT_MS);
+  EXPECT_NE(at, std::string::npos) << s.out;
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+  std::string move;
+  unsigned long long nodes = 0;
+  for (const std::string& line : splitLines(s.out)) {
+    int d, v, cs;
+    unsigned long long n;
+    if (line.rfind("move ", 0) == 0) move = line.substr(5);
+    else if (std::sscanf(line.c_str(), "%d %d %d %llu", &d, &v, &cs, &n) == 4) nodes = n;
+  }
+  return {move, nodes};
+}
+
+std::string joined(const std::vector<std::string>& moves) {
+  std::string s;
+  for (const std::string& m : moves) s += " " + m;
+  return s;
+}
+}  // namespace
+
+TEST(Uci, HandshakeOptionsAndReadiness) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  EXPECT_EQ(ask(s, "uci", "uciok"), (std::vector<std::string>{
+                                        "id name Quorvane 5.3.3",
+                                        "id author the Quorvane developers",
+                                        "option name Ponder type check default false",
+                                        "option name OwnBook type check default true",
+                                        "uciok",
+                                    }));
+  // Options, known and unknown, and the commands without a search to act on
+  // print nothing; unknown words before a command are skipped.
+  EXPECT_EQ(ask(s,
+                "setoption name Hash value 64\nsetoption name Ponder value true\nsetoption name ownbook value false\n"
+                "debug on\nstop\nponderhit\nucinewgame\n\njoho isready",
+                "readyok"),
+            (std::vector<std::string>{"readyok"}));
+  EXPECT_EQ(ask(s, "xyzzy 12\nisready", "readyok"),
+            (std::vector<std::string>{"info string unknown command: xyzzy 12", "readyok"}));
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+  expectOnlyUciOutput(s.out);
+}
+
+// Positions reached by castling, en passant and promotion (and a FEN that
+// starts with black to move) are the positions xboard mode reaches with the
+// same moves: its search visits the same nodes and picks the same move.
+TEST(Uci, PositionsAndSearchMatchXboardMode) {
+  struct Case {
+    const char* fen;
+    std::vector<std::string> moves;
+  } cases[] = {
+      {"r3k2r/pppq1ppp/2n2n2/2bpp3/2BPP3/2N2N2/PPPQ1PPP/R3K2R w KQkq - 0 1", {"e1g1", "e8c8", "d4c5"}},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {"e2e4", "a7a6", "e4e5", "d7d5", "e5d6"}},
+      {"8/P5k1/8/8/8/8/5Kp1/8 w - - 0 1", {"a7a8q", "g2g1n", "f2g1"}},
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 2 3", {}},
+  };
+  const int depth = 6;
+  for (const Case& c : cases) {
+    const Search u = uciSearch(std::string("position fen ") + c.fen + (c.moves.empty() ? "" : " moves" + joined(c.moves)),
+                               "go depth " + std::to_string(depth));
+    const auto [move, nodes] = xboardSearch(c.fen, c.moves, depth);
+    ASSERT_FALSE(u.info.empty()) << c.fen;
+    EXPECT_EQ(u.nodes, nodes) << c.fen << joined(c.moves);
+    EXPECT_EQ(u.bestmove.substr(0, 9 + move.size()), "bestmove " + move) << c.fen << joined(c.moves);
+  }
+  // "startpos" and its FEN are the same position (book off).
+  EXPECT_EQ(uciSearch("setoption name OwnBook value false\nposition startpos moves e2e4 c7c5 g1f3", "go depth 5").nodes,
+            uciSearch("position fen rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2", "go depth 5").nodes);
+}
+
+TEST(Uci, GoDepthPrintsOneInfoLinePerIteration) {
+  std::string out;
+  const Search r = uciSearch("position startpos moves e2e4 e7e5 g1f3 b8c6", "go depth 5", &out);
+  ASSERT_EQ(r.info.size(), 5u) << out;
+  for (size_t i = 0; i < r.info.size(); i++)
+    EXPECT_EQ(r.info[i].rfind("info depth " + std::to_string(i + 1) + " score cp ", 0), 0u) << r.info[i];
+  EXPECT_TRUE(std::regex_match(r.bestmove, bestmoveLine)) << r.bestmove;
+  EXPECT_TRUE(contains(r.bestmove, " ponder ")) << r.bestmove;  // the line's second move, legal after the first
+}
+
+// The bench positions at depth 10 give the bench signature, as xboard mode's
+// "sd 10" does: the UCI mode's search is the same search.
+TEST(Uci, GoDepth10GivesTheBenchSignature) {
+#ifdef QUORVANE_SANITIZED
+  GTEST_SKIP() << "depth 10 on 16 positions is for the optimised build";
+#endif
+  const std::vector<PerftCase> positions = loadPerftFile(std::string(QUORVANE_DATA_DIR) + "/perft.epd");
+  ASSERT_GE(positions.size(), 16u);
+  unsigned long long total = 0;
+  for (size_t i = 0; i < 16; i++) total += uciSearch("position fen " + positions[i].fen, "go depth 10").nodes;
+  EXPECT_EQ(total, 21397516ull);
+}
+
+TEST(Uci, MatesAndPositionsWithoutMoves) {
+  struct Case {
+    const char* fen;
+    const char* go;
+    const char* lastScore;  // in the last info line, or nullptr
+    std::vector<std::string> lines;  // exact output, when there is no search
+    const char* bestmove;
+  } cases[] = {
+      {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go depth 8", "score mate 1 ", {}, "bestmove d1d8"},
+      {"k7/8/1K6/8/8/8/8/7R b - - 0 1", "go depth 4", "score mate -1 ", {}, "bestmove a8b8"},
+      {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "go depth 5", nullptr,
+       {"info string no legal move: checkmate", "bestmove 0000"}, nullptr},
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go wtime 1000 btime 1000", nullptr,
+       {"info string no legal move: stalemate", "bestmove 0000"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    const Search r = uciSearch(std::string("position fen ") + c.fen, c.go, &out);
+    if (c.lastScore) {
+      ASSERT_FALSE(r.info.empty()) << out;
+      EXPECT_TRUE(contains(r.info.back(), c.lastScore)) << r.info.back();
+      EXPECT_EQ(r.bestmove.substr(0, std::strlen(c.bestmove)), c.bestmove) << out;
+    } else {
+      EXPECT_EQ(splitLines(out), c.lines) << c.fen;
+    }
+  }
+}
+
+TEST(Uci, BadPositionsLeaveADefinedState) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  EXPECT_EQ(ask(s, "position fen 8/8/8/8 w - - 0 1 moves e2e4\nisready", "readyok"),
+            (std::vector<std::string>{"info string invalid FEN: 8/8/8/8 w - - 0 1; start position set", "readyok"}));
+  EXPECT_EQ(ask(s, "position sideways\nisready", "readyok"),
+            (std::vector<std::string>{"info string position needs startpos or fen: sideways; start position set",
+                                      "readyok"}));
+  EXPECT_EQ(ask(s, "position startpos moves e2e4 e7e5 e1e3 d2d4\nisready", "readyok"),
+            (std::vector<std::string>{"info string illegal move e1e3; position after the last legal move", "readyok"}));
+  EXPECT_EQ(ask(s, "position startpos moves e2e4 e7e5 Nf3 b8c6 banana\nisready", "readyok"),
+            (std::vector<std::string>{"info string illegal move banana; position after the last legal move", "readyok"}));
+  // The next position works, and so does a search.
+  const Search r = readSearch(ask(s, "position startpos moves e2e4 e7e5\ngo depth 3", "bestmove"));
+  EXPECT_EQ(r.info.size(), 3u);
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+  expectOnlyUciOutput(s.out);
+
+  // The position after the last legal move is the one searched.
+  EXPECT_EQ(uciSearch("position startpos moves e2e4 e7e5 e1e3 d2d4", "go depth 5").nodes,
+            uciSearch("position startpos moves e2e4 e7e5", "go depth 5").nodes);
+  // A refused FEN leaves the start position (book off).
+  EXPECT_EQ(uciSearch("position fen nonsense", "go depth 5").nodes,
+            uciSearch("setoption name OwnBook value false\nposition startpos", "go depth 5").nodes);
+}
+
+TEST(Uci, BookMovesFromTheStartPositionOnly) {
+  // quorbook.pgn lies in the source folder; it holds games for both colours.
+  for (const char* moves : {"", " moves e2e4"}) {
+    EngineSession s;
+    ASSERT_TRUE(startUci(s, QUORVANE_SOURCE_DIR));
+    const std::vector<std::string> book = ask(s, std::string("position startpos") + moves + "\ngo depth 4", "bestmove");
+    ASSERT_EQ(book.size(), 2u) << s.out;
+    EXPECT_EQ(book[0], "info string book move");
+    EXPECT_TRUE(std::regex_match(book[1], std::regex(R"(bestmove [a-h][1-8][a-h][1-8])"))) << book[1];
+    // Off by the option, and off for a FEN position.
+    EXPECT_EQ(readSearch(ask(s, std::string("setoption name OwnBook value false\nposition startpos") + moves +
+                                    "\ngo depth 4", "bestmove")).info.size(), 4u);
+    EXPECT_EQ(readSearch(ask(s, "setoption name OwnBook value true\nposition fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/"
+                                "RNBQKBNR w KQkq - 0 1\ngo depth 4", "bestmove")).info.size(), 4u);
+    sendLine(s, "quit");
+    EXPECT_EQ(endSession(s), 0);
+    expectOnlyUciOutput(s.out);
+  }
+}
+
+TEST(Uci, MoveTimeIsKept) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  sendLine(s, "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8");
+  const auto start = std::chrono::steady_clock::now();
+  const Search r = readSearch(ask(s, "go movetime 600", "bestmove"));
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+  // No iteration starts past half the time, and the search ends at the time
+  // plus a poll interval (65,536 nodes), long in a sanitizer build on a
+  // loaded machine; the wall time seen here gets a wider margin still.
+#ifdef QUORVANE_SANITIZED
+  constexpr int pollMarginMs = 3000;
+#else
+  constexpr int pollMarginMs = 1000;
+#endif
+  ASSERT_FALSE(r.info.empty());
+  EXPECT_LE(lastInfoTime(r), 600 + pollMarginMs) << r.info.back();
+  EXPECT_GE(ms, 300);  // the bestmove comes no sooner than half the time
+  EXPECT_LT(ms, 15000);
+}
+
+TEST(Uci, ClockAndNodeLimits) {
+  // The clock of the side to move counts: black's is short (a hard limit of
+  // a fifth of it), white's would last for many seconds.
+  const Search black = uciSearch("position startpos moves d2d4", "go wtime 600000 btime 3000 winc 0 binc 0");
+  ASSERT_FALSE(black.info.empty());
+  EXPECT_LE(lastInfoTime(black), 600 + 3000) << black.info.back();
+  // A node limit stops the search within a poll interval of 1,024 nodes (and
+  // their quiescence nodes) past it.
+  const Search limited = uciSearch("position startpos moves e2e4", "go nodes 20000");
+  EXPECT_GE(limited.nodes, 1000u);
+  EXPECT_LT(limited.nodes, 20000u + 50000u);
+  EXPECT_TRUE(std::regex_match(limited.bestmove, bestmoveLine));
+}
+
+TEST(Uci, StopAndReadinessDuringAnInfiniteSearch) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  sendLine(s, "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8");
+  const size_t from = s.out.size();
+  sendLine(s, "go infinite");
+  ASSERT_NE(waitForOutput(s, "info depth 4 ", LONG_WAIT_MS, from), std::string::npos) << s.out;
+  // Answered by the running search, which goes on.
+  const std::vector<std::string> ready = ask(s, "isready", "readyok");
+  EXPECT_EQ(ready.back(), "readyok");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(contains(s.out.substr(from), "bestmove"));
+  const Search r = readSearch(ask(s, "stop", "bestmove"));
+  EXPECT_TRUE(std::regex_match(r.bestmove, bestmoveLine)) << r.bestmove;
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+  expectOnlyUciOutput(s.out);
+
+  // A mate ends the deepening, but "bestmove" still waits for "stop".
+  ASSERT_TRUE(startUci(s));
+  sendLine(s, "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
+  sendLine(s, "go infinite");
+  ASSERT_NE(waitForOutput(s, "score mate 1 ", LONG_WAIT_MS), std::string::npos) << s.out;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(contains(s.out, "bestmove"));
+  EXPECT_EQ(ask(s, "isready\nstop", "bestmove"), (std::vector<std::string>{"readyok", "bestmove d1d8"}));
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+}
+
+TEST(Uci, PonderThenPonderhitOrStop) {
+  const std::string position = "position startpos moves e2e4 e7e5 g1f3 b8c6";
+  // A ponder search that has reached its depth waits for the hit.
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  sendLine(s, position);
+  sendLine(s, "go ponder depth 3 wtime 60000 btime 60000");
+  ASSERT_NE(waitForOutput(s, "info depth 3 ", LONG_WAIT_MS), std::string::npos) << s.out;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(contains(s.out, "bestmove"));
+  EXPECT_TRUE(std::regex_match(ask(s, "ponderhit", "bestmove").back(), bestmoveLine));
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+
+  // Ponderhit during the search: the same search goes on under the clock (a
+  // short one, counted from the start of pondering), without starting again
+  // at depth 1, and ends by itself.
+  ASSERT_TRUE(startUci(s));
+  sendLine(s, position);
+  sendLine(s, "go ponder wtime 2000 btime 2000");
+  ASSERT_NE(waitForOutput(s, "info depth 5 ", LONG_WAIT_MS), std::string::npos) << s.out;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well past the clock's soft limit
+  EXPECT_FALSE(contains(s.out, "bestmove"));
+  const size_t hit = s.out.size();
+  const std::vector<std::string> after = ask(s, "ponderhit", "bestmove", 60000);
+  EXPECT_TRUE(std::regex_match(after.back(), bestmoveLine)) << after.back();
+  EXPECT_FALSE(contains(s.out.substr(hit), "info depth 1 ")) << s.out.substr(hit);
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+  expectOnlyUciOutput(s.out);
+
+  // Stop ends a ponder search with its best move.
+  ASSERT_TRUE(startUci(s));
+  sendLine(s, position);
+  sendLine(s, "go ponder wtime 60000 btime 60000");
+  ASSERT_NE(waitForOutput(s, "info depth 4 ", LONG_WAIT_MS), std::string::npos) << s.out;
+  EXPECT_TRUE(std::regex_match(ask(s, "stop", "bestmove").back(), bestmoveLine));
+  // The engine is ready for the next position at once.
+  const Search next = readSearch(ask(s, position + " f1c4 g8f6\ngo depth 3", "bestmove"));
+  EXPECT_EQ(next.info.size(), 3u);
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+  expectOnlyUciOutput(s.out);
+}
+
+TEST(Uci, QuitAndEndOfInputDuringASearch) {
+  for (const char* ending : {"quit", "", "ponder"}) {
+    EngineSession s;
+    ASSERT_TRUE(startUci(s));
+    sendLine(s, "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8");
+    sendLine(s, std::strcmp(ending, "ponder") == 0 ? "go ponder wtime 60000 btime 60000" : "go infinite");
+    ASSERT_NE(waitForOutput(s, "info depth 3 ", LONG_WAIT_MS), std::string::npos) << s.out;
+    if (std::strcmp(ending, "quit") == 0) sendLine(s, "quit");
+    // Closing the input ends the program even while it searches.
+    EXPECT_EQ(endSession(s, 30000), 0) << ending;
+    expectOnlyUciOutput(s.out);
+    EXPECT_TRUE(contains(s.out, "bestmove ")) << ending;
+  }
+}
+
+// A command meant for the loop that arrives during a search ends the search
+// (with its bestmove) and is carried out after it.
+TEST(Uci, LoopCommandsDuringASearchWaitForIt) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  sendLine(s, "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8");
+  sendLine(s, "go infinite");
+  ASSERT_NE(waitForOutput(s, "info depth 3 ", LONG_WAIT_MS), std::string::npos) << s.out;
+  const std::vector<std::string> lines =
+      ask(s, "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\ngo depth 3", "bestmove d1d8");
+  int bestmoves = 0;
+  for (const std::string& l : lines) bestmoves += l.rfind("bestmove", 0) == 0;
+  EXPECT_EQ(bestmoves, 2);  // the infinite search's, then the new position's
+  EXPECT_EQ(lines.back(), "bestmove d1d8");
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+}
+
+// A book with texts that are no moves: xboard mode reports them while it
+// loads, UCI mode keeps its output to the protocol (and says nothing on
+// standard error either).
+TEST(Uci, BookMessagesStayOffTheProtocol) {
+  const std::string dir = makeTempDir();
+  FILE* f = std::fopen((dir + "/quorbook.pgn").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("[White \"Quorvane\"]\n1.e4 zz9 *\n[Black \"Quorvane\"]\n1.e4 Ke7 *\n", f);
+  std::fclose(f);
+  const EngineRun xboard = runEngine("quit\n", {}, dir);
+  EXPECT_EQ(xboard.out, "UNKNOWN COMMAND: zz9\n");
+  EXPECT_EQ(xboard.err, "Illegal move: Ke7\n");
+  const EngineRun uci = runEngine("uci\nquit\n", {"--uci"}, dir);
+  EXPECT_EQ(uci.status, 0);
+  EXPECT_EQ(uci.out.rfind("id name Quorvane", 0), 0u) << uci.out;
+  EXPECT_EQ(uci.err, "");
+  expectOnlyUciOutput(uci.out);
+}
