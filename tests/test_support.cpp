@@ -202,19 +202,32 @@ void sendLine(EngineSession& s, const std::string& line) {
   if (write(s.toEngine, text.data(), text.size()) < 0) ADD_FAILURE() << "engine input closed";
 }
 
+// Reads what the engine has written within timeoutMs; false at its end.
+static bool readSome(EngineSession& s, int timeoutMs) {
+  pollfd fd = {s.fromEngine, POLLIN, 0};
+  if (poll(&fd, 1, timeoutMs) <= 0) return true;
+  char buf[4096];
+  const ssize_t n = read(s.fromEngine, buf, sizeof(buf));
+  if (n <= 0) return false;
+  appendOutput(s.out, buf, static_cast<size_t>(n));
+  return true;
+}
+
 size_t waitForOutput(EngineSession& s, const std::string& text, int timeoutMs, size_t from) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     const size_t at = s.out.find(text, from);
-    if (at != std::string::npos) return at + text.size();
+    if (at != std::string::npos) {
+      // The rest of the line too, so that the output read so far ends at a
+      // line end: the Windows C runtime writes a line to a pipe in pieces.
+      const auto lineDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!s.out.empty() && s.out.back() != '\n' && std::chrono::steady_clock::now() < lineDeadline)
+        if (!readSome(s, 100)) break;
+      return at + text.size();
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::string::npos;
-    pollfd fd = {s.fromEngine, POLLIN, 0};
-    if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
-    char buf[4096];
-    const ssize_t n = read(s.fromEngine, buf, sizeof(buf));
-    if (n <= 0) return std::string::npos;
-    appendOutput(s.out, buf, static_cast<size_t>(n));
+    if (!readSome(s, static_cast<int>(left.count()))) return std::string::npos;
   }
 }
 

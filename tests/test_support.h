@@ -66,8 +66,9 @@ struct EngineSession {
 bool startSession(EngineSession& s, const std::vector<std::string>& args = {}, const std::string& workDir = "",
                   bool native = false);
 void sendLine(EngineSession& s, const std::string& line);
-// Reads output until it contains text at or after offset from; returns the
-// position just after the match, or std::string::npos on time-out or exit.
+// Reads output until it contains text at or after offset from, and on to the
+// end of that line; returns the position just after the match, or
+// std::string::npos on time-out or exit.
 size_t waitForOutput(EngineSession& s, const std::string& text, int timeoutMs, size_t from = 0);
 // Closes the engine's input and waits for it to exit; returns its exit status
 // (-1 when it had to be killed).

@@ -78,10 +78,7 @@ TEST(Think, OutputFormats) {
   EngineSession s;
   ASSERT_TRUE(startSession(s, {"-sd", "4", "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"}));
   sendLine(s, "go");
-  // The whole summary line: the Windows C runtime writes a line to a pipe in pieces.
-  const size_t summary = waitForOutput(s, "kibitz", LONG_WAIT_MS);
-  ASSERT_NE(summary, std::string::npos);
-  ASSERT_NE(waitForOutput(s, "\n", LONG_WAIT_MS, summary), std::string::npos);
+  ASSERT_NE(waitForOutput(s, "kibitz", LONG_WAIT_MS), std::string::npos);
   sendLine(s, "nopost");
   sendLine(s, "setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
   sendLine(s, "go");

@@ -19,7 +19,6 @@ std::vector<std::string> searchLines(const std::string& fen, int depth, bool nat
   EXPECT_TRUE(startSession(s, {"-sd", std::to_string(depth), fen}, "", native));
   sendLine(s, "go");
   EXPECT_NE(waitForOutput(s, "kibitz", 300000), std::string::npos) << s.out;
-  waitForOutput(s, "\n", 10000, s.out.find("kibitz"));
   sendLine(s, "quit");
   EXPECT_EQ(endSession(s), 0);
   std::vector<std::string> lines;
