@@ -21,7 +21,7 @@ DEV_FLAGS := -DQUORVANE_BOOK_DIR=
 PREFIX ?= /usr/local
 
 .PHONY: all build run test test-release test-sanitize fuzz deps clean perft-full bench match-long soak \
-	profile-build bench-variants install deb
+	profile-build bench-variants install deb windows bench-windows
 
 all: build
 
@@ -50,6 +50,17 @@ test-sanitize:
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON $(DEV_FLAGS) >/dev/null
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# Statically linked Windows binaries with mingw-w64: build/windows/quorvane.exe
+# (and the benchmarks). The release build's tests run them under wine.
+WINDOWS := build/windows
+windows:
+	cmake -S . -B $(WINDOWS) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+	cmake --build $(WINDOWS) -j $(JOBS)
+
+# Speed of the Windows build under wine against the native build.
+bench-windows: build windows
+	python3 bench/windows_speed.py --native $(RELEASE) --windows $(WINDOWS)
 
 # Every published perft count at every listed depth (a few minutes).
 perft-full: build

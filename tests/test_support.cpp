@@ -62,6 +62,41 @@ static std::string readFile(const std::string& path) {
   return s.str();
 }
 
+// The engine's command: the native binary, or the fields of
+// QUORVANE_ENGINE_COMMAND separated by '|' (an absolute program path first),
+// such as wine, the relay and the Windows binary; then the arguments.
+static std::vector<std::string> engineCommand(const std::vector<std::string>& args, bool native = false) {
+  std::vector<std::string> command;
+  const char* custom = std::getenv("QUORVANE_ENGINE_COMMAND");
+  if (!native && custom && *custom) {
+    std::stringstream fields(custom);
+    std::string field;
+    while (std::getline(fields, field, '|')) command.push_back(field);
+  } else {
+    command.push_back(QUORVANE_BINARY);
+  }
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
+
+static std::vector<char*> argvOf(std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (auto& a : command) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// A Windows engine writes its line ends as CR LF; the tests compare LF lines.
+// Its input is read in text mode, where CR LF becomes LF, so a CR it echoes
+// is never followed by LF: every CR LF in its output is a line end.
+static void appendOutput(std::string& to, const char* bytes, size_t n) {
+  static const bool windowsLineEnds = std::getenv("QUORVANE_ENGINE_COMMAND") != nullptr;
+  for (size_t i = 0; i < n; i++) {
+    if (windowsLineEnds && bytes[i] == '\n' && !to.empty() && to.back() == '\r') to.pop_back();
+    to += bytes[i];
+  }
+}
+
 EngineRun runEngine(const std::string& input, const std::vector<std::string>& args,
                     const std::string& workDir, int timeoutSeconds) {
   EngineRun run;
@@ -75,16 +110,12 @@ EngineRun runEngine(const std::string& input, const std::vector<std::string>& ar
   posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::string binary = QUORVANE_BINARY;
-  std::vector<char*> argv;
-  argv.push_back(binary.data());
-  std::vector<std::string> argsCopy = args;
-  for (auto& a : argsCopy) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> command = engineCommand(args);
+  std::vector<char*> argv = argvOf(command);
 
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   pid_t pid;
-  const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return run;
 
@@ -102,8 +133,9 @@ EngineRun runEngine(const std::string& input, const std::vector<std::string>& ar
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (!run.timedOut && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
-  run.out = readFile(outPath);
-  run.err = readFile(errPath);
+  const std::string out = readFile(outPath), err = readFile(errPath);
+  appendOutput(run.out, out.data(), out.size());
+  appendOutput(run.err, err.data(), err.size());
   return run;
 }
 
@@ -139,7 +171,7 @@ std::vector<PerftCase> loadPerftFile(const std::string& path) {
   return cases;
 }
 
-bool startSession(EngineSession& s, const std::vector<std::string>& args, const std::string& workDir) {
+bool startSession(EngineSession& s, const std::vector<std::string>& args, const std::string& workDir, bool native) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return false;
   const std::string dir = workDir.empty() ? makeTempDir() : workDir;
@@ -150,13 +182,10 @@ bool startSession(EngineSession& s, const std::vector<std::string>& args, const 
   posix_spawn_file_actions_addclose(&actions, in[1]);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  std::string binary = QUORVANE_BINARY;
-  std::vector<std::string> argsCopy = args;
-  std::vector<char*> argv{binary.data()};
-  for (auto& a : argsCopy) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> command = engineCommand(args, native);
+  std::vector<char*> argv = argvOf(command);
   pid_t pid;
-  const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
@@ -173,19 +202,32 @@ void sendLine(EngineSession& s, const std::string& line) {
   if (write(s.toEngine, text.data(), text.size()) < 0) ADD_FAILURE() << "engine input closed";
 }
 
+// Reads what the engine has written within timeoutMs; false at its end.
+static bool readSome(EngineSession& s, int timeoutMs) {
+  pollfd fd = {s.fromEngine, POLLIN, 0};
+  if (poll(&fd, 1, timeoutMs) <= 0) return true;
+  char buf[4096];
+  const ssize_t n = read(s.fromEngine, buf, sizeof(buf));
+  if (n <= 0) return false;
+  appendOutput(s.out, buf, static_cast<size_t>(n));
+  return true;
+}
+
 size_t waitForOutput(EngineSession& s, const std::string& text, int timeoutMs, size_t from) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     const size_t at = s.out.find(text, from);
-    if (at != std::string::npos) return at + text.size();
+    if (at != std::string::npos) {
+      // The rest of the line too, so that the output read so far ends at a
+      // line end: the Windows C runtime writes a line to a pipe in pieces.
+      const auto lineDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!s.out.empty() && s.out.back() != '\n' && std::chrono::steady_clock::now() < lineDeadline)
+        if (!readSome(s, 100)) break;
+      return at + text.size();
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::string::npos;
-    pollfd fd = {s.fromEngine, POLLIN, 0};
-    if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
-    char buf[4096];
-    const ssize_t n = read(s.fromEngine, buf, sizeof(buf));
-    if (n <= 0) return std::string::npos;
-    s.out.append(buf, static_cast<size_t>(n));
+    if (!readSome(s, static_cast<int>(left.count()))) return std::string::npos;
   }
 }
 
@@ -199,7 +241,7 @@ int endSession(EngineSession& s, int timeoutMs) {
     pollfd fd = {s.fromEngine, POLLIN, 0};
     if (poll(&fd, 1, 5) > 0) {
       const ssize_t n = read(s.fromEngine, buf, sizeof(buf));
-      if (n > 0) s.out.append(buf, static_cast<size_t>(n));
+      if (n > 0) appendOutput(s.out, buf, static_cast<size_t>(n));
     }
     if (waitpid(s.pid, &wstatus, WNOHANG) == s.pid) {
       if (WIFEXITED(wstatus)) status = WEXITSTATUS(wstatus);

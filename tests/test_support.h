@@ -61,10 +61,14 @@ struct EngineSession {
   int fromEngine = -1;
   std::string out;  // everything read from its standard output so far
 };
-bool startSession(EngineSession& s, const std::vector<std::string>& args = {}, const std::string& workDir = "");
+// The engine is the one under test (see QUORVANE_ENGINE_COMMAND in
+// test_support.cpp); native = true starts the native binary whatever it is.
+bool startSession(EngineSession& s, const std::vector<std::string>& args = {}, const std::string& workDir = "",
+                  bool native = false);
 void sendLine(EngineSession& s, const std::string& line);
-// Reads output until it contains text at or after offset from; returns the
-// position just after the match, or std::string::npos on time-out or exit.
+// Reads output until it contains text at or after offset from, and on to the
+// end of that line; returns the position just after the match, or
+// std::string::npos on time-out or exit.
 size_t waitForOutput(EngineSession& s, const std::string& text, int timeoutMs, size_t from = 0);
 // Closes the engine's input and waits for it to exit; returns its exit status
 // (-1 when it had to be killed).

@@ -7,6 +7,8 @@ set -e
 # Debian package.
 packages="cmake g++ make libgtest-dev clang libclang-rt-14-dev llvm-14 python3 xboard xvfb xauth xfonts-base fairymax polyglot"
 packages="$packages debhelper dpkg-dev fakeroot lintian man-db"
+# The Windows build: mingw-w64 cross-compiles it, wine runs its tests.
+packages="$packages g++-mingw-w64-x86-64-posix wine wine64"
 missing=""
 for p in $packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

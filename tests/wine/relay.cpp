@@ -1,0 +1,79 @@
+// Relay for running the Windows engine under wine from Unix pipes: it starts
+// the engine with pipes made by CreatePipe for its standard input and output,
+// as a Windows front end does, and copies its own standard input and output
+// to them. Wine hands a Unix pipe to a Windows program as a handle that is no
+// named pipe, on which the engine could not peek at waiting input.
+//   usage: relay.exe ENGINE.exe [arguments...]
+// The end of the relay's input closes the engine's input; the relay exits
+// with the engine's exit status once the engine's output has ended. Bytes
+// pass unchanged both ways.
+#include <windows.h>
+
+namespace {
+HANDLE openInheritable(HANDLE h) {
+  HANDLE copy = nullptr;
+  DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS);
+  return copy;
+}
+
+DWORD WINAPI copyInput(void* engineInput) {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  char buf[4096];
+  DWORD n = 0, written = 0;
+  while (ReadFile(in, buf, sizeof buf, &n, nullptr) && n > 0)
+    if (!WriteFile(engineInput, buf, n, &written, nullptr)) break;
+  CloseHandle(engineInput);  // the engine reads the end of its input
+  return 0;
+}
+
+// The command line after the relay's own program name, quoting kept.
+wchar_t* engineCommandLine() {
+  wchar_t* p = GetCommandLineW();
+  if (*p == L'"') {
+    p++;
+    while (*p && *p != L'"') p++;
+    if (*p) p++;
+  } else {
+    while (*p && *p != L' ' && *p != L'\t') p++;
+  }
+  while (*p == L' ' || *p == L'\t') p++;
+  return p;
+}
+}  // namespace
+
+int main() {
+  // An interrupt is for the engine, which ignores it, not for the relay.
+  SetConsoleCtrlHandler(nullptr, TRUE);
+  wchar_t* command = engineCommandLine();
+  if (!*command) return 2;
+  SECURITY_ATTRIBUTES inherit = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE childIn = nullptr, toChild = nullptr, fromChild = nullptr, childOut = nullptr;
+  if (!CreatePipe(&childIn, &toChild, &inherit, 0) || !CreatePipe(&fromChild, &childOut, &inherit, 0)) return 2;
+  // The relay's own ends stay out of the engine, or its input would never end.
+  SetHandleInformation(toChild, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(fromChild, HANDLE_FLAG_INHERIT, 0);
+
+  STARTUPINFOW start = {};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = childIn;
+  start.hStdOutput = childOut;
+  start.hStdError = openInheritable(GetStdHandle(STD_ERROR_HANDLE));
+  PROCESS_INFORMATION engine = {};
+  if (!CreateProcessW(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &engine)) return 2;
+  CloseHandle(childIn);
+  CloseHandle(childOut);
+  if (start.hStdError) CloseHandle(start.hStdError);
+
+  CreateThread(nullptr, 0, copyInput, toChild, 0, nullptr);
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  char buf[4096];
+  DWORD n = 0, written = 0;
+  while (ReadFile(fromChild, buf, sizeof buf, &n, nullptr) && n > 0)
+    if (!WriteFile(out, buf, n, &written, nullptr)) break;
+  WaitForSingleObject(engine.hProcess, INFINITE);
+  DWORD status = 2;
+  GetExitCodeProcess(engine.hProcess, &status);
+  // The input thread may still wait on the relay's input: end it with us.
+  ExitProcess(status);
+}
