@@ -67,7 +67,9 @@ void quietsFor(Bitboard checkers, int kingSquare, Bitboard pinned, Move* list, i
 
   // 2. Unpinned pawns. The pushes are found for all pawns at once and then
   // emitted pawn by pawn; the promoting pawns stand above every other pawn for
-  // White and below for Black, so they go after or before the others.
+  // White and below for Black, so they go after or before the others. The
+  // pushes are at most 56 (48 single steps, 8 double), so a list with room
+  // for a set takes them all without a bound test.
   const Bitboard pawns = free & board.byType[PAWN];
   Bitboard pieces = pawns & seventhRank(colour);
   if (colour == BLACK) {
@@ -78,6 +80,14 @@ void quietsFor(Bitboard checkers, int kingSquare, Bitboard pinned, Move* list, i
     const Bitboard single = ((pawns & ~seventhRank(colour)) >> 8) & empty;
     const Bitboard twice = ((single & 0x0000FF0000000000ull) >> 8) & empty;
     pieces = single << 8;
+    if (count <= ROOM_FOR_A_SET) {
+      while (pieces) {
+        const int s = takeLowSquare(pieces);
+        const Move m = baseMove(s, PAWN, colour);
+        if (twice & bitOf[s - 16]) list[count++] = m | (s - 16) << 6;
+        list[count++] = m | (s - 8) << 6;
+      }
+    }
     while (pieces) {
       const int s = takeLowSquare(pieces);
       const Move m = baseMove(s, PAWN, colour);
@@ -88,6 +98,14 @@ void quietsFor(Bitboard checkers, int kingSquare, Bitboard pinned, Move* list, i
     const Bitboard single = ((pawns & ~seventhRank(colour)) << 8) & empty;
     const Bitboard twice = ((single & 0x0000000000FF0000ull) << 8) & empty;
     Bitboard movers = single >> 8;
+    if (count <= ROOM_FOR_A_SET) {
+      while (movers) {
+        const int s = takeLowSquare(movers);
+        const Move m = baseMove(s, PAWN, colour);
+        list[count++] = m | (s + 8) << 6;
+        if (twice & bitOf[s + 16]) list[count++] = m | (s + 16) << 6;
+      }
+    }
     while (movers) {
       const int s = takeLowSquare(movers);
       const Move m = baseMove(s, PAWN, colour);
