@@ -10,10 +10,11 @@ PROFILE := build/profile
 # `test`, `bench`, `profile-build`): the fastest pair measured (README,
 # Measurements). QUORVANE_ARCH=native is whatever the machine running make
 # has, so a build made on one machine is for that machine; x86-64 runs
-# everywhere (e.g. make build QUORVANE_ARCH=x86-64).
+# everywhere (e.g. make build QUORVANE_ARCH=x86-64). Position-dependent
+# executables reach the tables a little faster.
 FAST_CXX ?= $(shell command -v clang++ >/dev/null 2>&1 && echo clang++ || echo g++)
 QUORVANE_ARCH ?= native
-FAST_FLAGS := -DCMAKE_CXX_COMPILER=$(FAST_CXX) -DQUORVANE_ARCH=$(QUORVANE_ARCH)
+FAST_FLAGS := -DCMAKE_CXX_COMPILER=$(FAST_CXX) -DQUORVANE_ARCH=$(QUORVANE_ARCH) -DQUORVANE_NO_PIE=ON
 
 # The test builds read no installed book: an installed engine's book would
 # otherwise turn up in the empty folders the tests start the binary in.

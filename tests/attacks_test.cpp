@@ -49,6 +49,11 @@ TEST(Attacks, SliderLookupsAgreeWithARayWalk) {
     const int sq = static_cast<int>((seed >> 58) & 63);
     ASSERT_EQ(rookAttacks(sq, occ), referenceRays(sq, occ, rookDirs, 4)) << sq << " " << occ;
     ASSERT_EQ(bishopAttacks(sq, occ), referenceRays(sq, occ, bishopDirs, 4)) << sq << " " << occ;
+    // The queries read the dense copy; the 7-bit table must say the same.
+    ASSERT_EQ(rankAttacks(sq, occ), lineAttacks[RANK_LINE][sq][rankPattern(occ, sq)]);
+    ASSERT_EQ(fileAttacks(sq, occ), lineAttacks[FILE_LINE][sq][filePattern(occ, sq)]);
+    ASSERT_EQ(diagAttacks(sq, occ), lineAttacks[DIAG_LINE][sq][diagPattern(occ, sq)]);
+    ASSERT_EQ(antiDiagAttacks(sq, occ), lineAttacks[ANTI_DIAG_LINE][sq][antiDiagPattern(occ, sq)]);
   }
 }
 

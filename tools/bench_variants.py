@@ -28,16 +28,17 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "build", "variants")
 TARGETS = ["quorvane", "search_bench", "perft_bench"]
 
-# name, cmake options, profile-guided. "portable" is the reference.
+# name, cmake options, profile-guided. "portable" is the reference;
+# clang-native and clang-native-pgo are the Makefile's build and profile-build.
 VARIANTS = [
     ("portable", ["-DQUORVANE_ARCH=x86-64"], False),
     ("x86-64-v2", ["-DQUORVANE_ARCH=x86-64-v2"], False),
     ("x86-64-v3", ["-DQUORVANE_ARCH=x86-64-v3"], False),
     ("native", ["-DQUORVANE_ARCH=native"], False),
     ("native-lto", ["-DQUORVANE_ARCH=native", "-DQUORVANE_LTO=ON"], False),
-    ("clang-native", ["-DCMAKE_CXX_COMPILER=clang++", "-DQUORVANE_ARCH=native"], False),
+    ("clang-native", ["-DCMAKE_CXX_COMPILER=clang++", "-DQUORVANE_ARCH=native", "-DQUORVANE_NO_PIE=ON"], False),
     ("gcc-native-pgo", ["-DQUORVANE_ARCH=native"], True),
-    ("clang-native-pgo", ["-DCMAKE_CXX_COMPILER=clang++", "-DQUORVANE_ARCH=native"], True),
+    ("clang-native-pgo", ["-DCMAKE_CXX_COMPILER=clang++", "-DQUORVANE_ARCH=native", "-DQUORVANE_NO_PIE=ON"], True),
     ("clang-v3-pgo", ["-DCMAKE_CXX_COMPILER=clang++", "-DQUORVANE_ARCH=x86-64-v3"], True),
 ]
 

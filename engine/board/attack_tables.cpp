@@ -6,6 +6,10 @@ Bitboard diagMask[64];
 Bitboard antiDiagMask[64];
 Bitboard lineAttacks[4][64][128];
 Bitboard lineXrays[4][64][128];
+#if QUORVANE_PEXT_LINES
+Bitboard sliderAttacks[4][64][64];
+Bitboard innerLineMask[4][64];
+#endif
 Bitboard knightAttacks[64];
 Bitboard kingAttacks[64];
 Bitboard pawnPush[2][64];
@@ -68,6 +72,15 @@ void initLineMasks() {
     diagMask[sq] = lineScan(DIAG_LINE, sq, 0, 0) | bitOf[sq];
     antiDiagMask[sq] = lineScan(ANTI_DIAG_LINE, sq, 0, 0) | bitOf[sq];
   }
+#if QUORVANE_PEXT_LINES
+  constexpr Bitboard innerFiles = 0x7E7E7E7E7E7E7E7Eull, innerRanks = 0x00FFFFFFFFFFFF00ull;
+  for (int sq = 0; sq < 64; sq++) {
+    innerLineMask[RANK_LINE][sq] = (0xFFull << (sq & 56)) & innerFiles;
+    innerLineMask[FILE_LINE][sq] = (0x0101010101010101ull << (sq & 7)) & innerRanks;
+    innerLineMask[DIAG_LINE][sq] = diagMask[sq] & innerFiles & innerRanks;
+    innerLineMask[ANTI_DIAG_LINE][sq] = antiDiagMask[sq] & innerFiles & innerRanks;
+  }
+#endif
 }
 
 void initSliderTables() {
@@ -84,6 +97,9 @@ void initSliderTables() {
         const int p = linePattern(kind, occ, sq);
         lineAttacks[kind][sq][p] = lineScan(kind, sq, occ, 1) | lineScan(kind, sq, occ, 2);
         lineXrays[kind][sq][p] = lineScan(kind, sq, occ, 3);
+#if QUORVANE_PEXT_LINES
+        sliderAttacks[kind][sq][innerLinePattern(kind, occ, sq)] = lineAttacks[kind][sq][p];
+#endif
       }
     }
   }

@@ -4,6 +4,10 @@
 
 #include "board/bits.h"
 
+#if defined(__BMI2__) && !defined(QUORVANE_NO_PEXT)
+#include <immintrin.h>
+#endif
+
 // Line kinds, the first index of the slider tables.
 constexpr int RANK_LINE = 0;
 constexpr int FILE_LINE = 1;
@@ -42,12 +46,43 @@ inline int antiDiagPattern(Bitboard occ, int sq) {
   return static_cast<int>(((occ & antiDiagMask[sq]) * 0x0202020202020202ull) >> 57);
 }
 
+// With BMI2 the attack queries read a denser copy of the attack half,
+// sliderAttacks[kind][sq][inner], indexed by the occupancy of the line's six
+// inner squares gathered by one instruction (PEXT): a line's end squares
+// never change an attack set, and the 7-bit patterns leave every other entry
+// unused, so the copy fills each cache line the queries touch and saves the
+// multiplications. Without BMI2 they read lineAttacks itself, and so they do
+// with QUORVANE_NO_PEXT (CMake: -DQUORVANE_PEXT=OFF), for AMD processors
+// before Zen 3, where PEXT is slow. (The rank's inner squares need no PEXT:
+// a shift gathers them in the same order.)
+#if defined(__BMI2__) && !defined(QUORVANE_NO_PEXT)
+#define QUORVANE_PEXT_LINES 1
+extern Bitboard sliderAttacks[4][64][64];
+extern Bitboard innerLineMask[4][64];  // the line through sq without its end squares
+inline int innerLinePattern(int kind, Bitboard occ, int sq) {
+  return static_cast<int>(_pext_u64(occ, innerLineMask[kind][sq]));
+}
+inline Bitboard rankAttacks(int sq, Bitboard occ) {
+  return sliderAttacks[RANK_LINE][sq][(occ >> ((sq & 56) + 1)) & 63];
+}
+inline Bitboard fileAttacks(int sq, Bitboard occ) {
+  return sliderAttacks[FILE_LINE][sq][innerLinePattern(FILE_LINE, occ, sq)];
+}
+inline Bitboard diagAttacks(int sq, Bitboard occ) {
+  return sliderAttacks[DIAG_LINE][sq][innerLinePattern(DIAG_LINE, occ, sq)];
+}
+inline Bitboard antiDiagAttacks(int sq, Bitboard occ) {
+  return sliderAttacks[ANTI_DIAG_LINE][sq][innerLinePattern(ANTI_DIAG_LINE, occ, sq)];
+}
+#else
+#define QUORVANE_PEXT_LINES 0
 inline Bitboard rankAttacks(int sq, Bitboard occ) { return lineAttacks[RANK_LINE][sq][rankPattern(occ, sq)]; }
 inline Bitboard fileAttacks(int sq, Bitboard occ) { return lineAttacks[FILE_LINE][sq][filePattern(occ, sq)]; }
 inline Bitboard diagAttacks(int sq, Bitboard occ) { return lineAttacks[DIAG_LINE][sq][diagPattern(occ, sq)]; }
 inline Bitboard antiDiagAttacks(int sq, Bitboard occ) {
   return lineAttacks[ANTI_DIAG_LINE][sq][antiDiagPattern(occ, sq)];
 }
+#endif
 inline Bitboard rookAttacks(int sq, Bitboard occ) { return rankAttacks(sq, occ) | fileAttacks(sq, occ); }
 inline Bitboard bishopAttacks(int sq, Bitboard occ) { return diagAttacks(sq, occ) | antiDiagAttacks(sq, occ); }
 

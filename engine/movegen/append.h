@@ -72,6 +72,11 @@ inline void appendMove(Move* list, int& count, Move m) {
   if (count < MAX_MOVES) list[count++] = m;
 }
 
+// A set holds at most 64 squares, so a list with that much room left takes a
+// whole set without a bound test per entry; only a list near its end tests
+// each one.
+constexpr int ROOM_FOR_A_SET = MAX_MOVES - 64;
+
 // King moves to the targets that the enemy does not attack.
 inline void appendKingMoves(Move baseWord, Bitboard targets, Move* list, int& count, int colour, bool withCaptured) {
   while (targets) {
@@ -82,6 +87,13 @@ inline void appendKingMoves(Move baseWord, Bitboard targets, Move* list, int& co
 }
 
 inline void appendMoves(Move baseWord, Bitboard targets, Move* list, int& count, bool withCaptured) {
+  if (count <= ROOM_FOR_A_SET) {
+    while (targets) {
+      const int to = takeLowSquare(targets);
+      list[count++] = baseWord | to << 6 | (withCaptured ? pieceTypeAt(to) << 19 : 0);
+    }
+    return;
+  }
   while (targets) {
     const int to = takeLowSquare(targets);
     appendMove(list, count, baseWord | to << 6 | (withCaptured ? pieceTypeAt(to) << 19 : 0));

@@ -6,8 +6,6 @@
 #include "movegen/movegen.h"
 
 namespace {
-constexpr Bitboard CASTLING_ROOK_SQUARES = 0x8100000000000081ull;  // a1, h1, a8, h8
-
 // One pawn's quiet moves: pushes (two steps from its second rank when both
 // squares are free), or under-promotions when it stands on its seventh rank.
 inline void appendPawnQuiets(int s, int colour, Bitboard empty, Bitboard captures, bool mayPush, Move* list,
@@ -22,28 +20,33 @@ inline void appendPawnQuiets(int s, int colour, Bitboard empty, Bitboard capture
   appendMoves(baseMove(s, PAWN, colour), pushes, list, count, false);
 }
 
-// Castling with the rook that has just moved in the list, if it stands on its
-// corner with the right still held: the squares between rook and king must be
-// empty, and the king's path must not be attacked. The emptiness is a test of
-// fixed squares (f1 g1, or b1 c1 d1, and the same on rank 8) before the two
-// attack tests.
-// Kept out of line: castling is rare, and inlined it crowds the rook loop.
+// The corner rooks that may castle as far as the board's squares tell: the
+// right is held and the squares between rook and king (f1 g1, or b1 c1 d1,
+// and the same on rank 8) are empty. A bit of fixed masks, found once per
+// generation, so that the rook loop tests one bit per rook.
 template <int colour>
-[[gnu::noinline]] void appendCastling(int rookSquare, Bitboard occ, Move* list, int& count) {
+inline Bitboard castlingRooks(Bitboard occ) {
   constexpr int home = colour == WHITE ? 0 : 56;
   constexpr int kingSide = colour == WHITE ? CASTLE_WK : CASTLE_BK;
   constexpr int queenSide = colour == WHITE ? CASTLE_WQ : CASTLE_BQ;
-  constexpr Bitboard kingSidePath = 0x60ull << home;
-  constexpr Bitboard queenSidePath = 0x0Eull << home;
   const int rights = board.boardFlags;
+  Bitboard rooks = 0;
+  if ((rights & kingSide) && !(occ & (0x60ull << home))) rooks |= bitOf[home + 7];
+  if ((rights & queenSide) && !(occ & (0x0Eull << home))) rooks |= bitOf[home];
+  return rooks;
+}
+
+// Castling with the rook that has just moved in the list, one of
+// castlingRooks: the king's path must not be attacked.
+// Kept out of line: castling is rare, and inlined it crowds the rook loop.
+template <int colour>
+[[gnu::noinline]] void appendCastling(int rookSquare, Move* list, int& count) {
+  constexpr int home = colour == WHITE ? 0 : 56;
   if (rookSquare == home + 7) {
-    if ((rights & kingSide) && !(occ & kingSidePath) && !squareAttacked(home + 5, colour) &&
-        !squareAttacked(home + 6, colour))
+    if (!squareAttacked(home + 5, colour) && !squareAttacked(home + 6, colour))
       appendMove(list, count, baseMove(home + 4, KING, colour) | (home + 6) << 6);
-  } else if (rookSquare == home) {
-    if ((rights & queenSide) && !(occ & queenSidePath) && !squareAttacked(home + 3, colour) &&
-        !squareAttacked(home + 2, colour))
-      appendMove(list, count, baseMove(home + 4, KING, colour) | (home + 2) << 6);
+  } else if (!squareAttacked(home + 3, colour) && !squareAttacked(home + 2, colour)) {
+    appendMove(list, count, baseMove(home + 4, KING, colour) | (home + 2) << 6);
   }
 }
 }  // namespace
@@ -60,14 +63,16 @@ void quietsFor(Bitboard checkers, int kingSquare, Bitboard pinned, Move* list, i
   const Bitboard occ = own | enemy;
   const Bitboard empty = ~occ;
   const Bitboard free = own & ~pinned;
-  const bool mayCastle = checkers == 0 && (board.boardFlags & (0x140 << colour));
+  const Bitboard castlers = checkers == 0 ? castlingRooks<colour>(occ) : 0;
 
   // 1. The king, onto free squares the enemy does not attack.
   appendKingMoves(baseMove(kingSquare, KING, colour), kingAttacks[kingSquare] & empty, list, count, colour, false);
 
   // 2. Unpinned pawns. The pushes are found for all pawns at once and then
   // emitted pawn by pawn; the promoting pawns stand above every other pawn for
-  // White and below for Black, so they go after or before the others.
+  // White and below for Black, so they go after or before the others. The
+  // pushes are at most 56 (48 single steps, 8 double), so a list with room
+  // for a set takes them all without a bound test.
   const Bitboard pawns = free & board.byType[PAWN];
   Bitboard pieces = pawns & seventhRank(colour);
   if (colour == BLACK) {
@@ -78,6 +83,14 @@ void quietsFor(Bitboard checkers, int kingSquare, Bitboard pinned, Move* list, i
     const Bitboard single = ((pawns & ~seventhRank(colour)) >> 8) & empty;
     const Bitboard twice = ((single & 0x0000FF0000000000ull) >> 8) & empty;
     pieces = single << 8;
+    if (count <= ROOM_FOR_A_SET) {
+      while (pieces) {
+        const int s = takeLowSquare(pieces);
+        const Move m = baseMove(s, PAWN, colour);
+        if (twice & bitOf[s - 16]) list[count++] = m | (s - 16) << 6;
+        list[count++] = m | (s - 8) << 6;
+      }
+    }
     while (pieces) {
       const int s = takeLowSquare(pieces);
       const Move m = baseMove(s, PAWN, colour);
@@ -88,6 +101,14 @@ void quietsFor(Bitboard checkers, int kingSquare, Bitboard pinned, Move* list, i
     const Bitboard single = ((pawns & ~seventhRank(colour)) << 8) & empty;
     const Bitboard twice = ((single & 0x0000000000FF0000ull) << 8) & empty;
     Bitboard movers = single >> 8;
+    if (count <= ROOM_FOR_A_SET) {
+      while (movers) {
+        const int s = takeLowSquare(movers);
+        const Move m = baseMove(s, PAWN, colour);
+        list[count++] = m | (s + 8) << 6;
+        if (twice & bitOf[s + 16]) list[count++] = m | (s + 16) << 6;
+      }
+    }
     while (movers) {
       const int s = takeLowSquare(movers);
       const Move m = baseMove(s, PAWN, colour);
@@ -124,7 +145,7 @@ void quietsFor(Bitboard checkers, int kingSquare, Bitboard pinned, Move* list, i
   while (pieces) {
     const int s = takeLowSquare(pieces);
     appendMoves(baseMove(s, ROOK, colour), rookAttacks(s, occ) & empty, list, count, false);
-    if (mayCastle && (bitOf[s] & CASTLING_ROOK_SQUARES)) appendCastling<colour>(s, occ, list, count);
+    if (castlers & bitOf[s]) appendCastling<colour>(s, list, count);
   }
 
   // 6-7. Unpinned bishops and queens.
