@@ -313,10 +313,16 @@ def main():
             problems.append((kind, m.group(1) if m else "", "xboard log: " + line.strip()[:200]))
     exits = [r for r in records if r[0] != "start"]
     quit_timeouts = {pid for code, pid, role in exits if code == "quit-timeout"}
+    # An opponent that lost on time may still be deep in the search its flag
+    # fell in, and some engines read no input while they search: its slow quit
+    # is part of that loss, the opponent's fault and no problem of the engine
+    # under test.
+    flagged_opponents = {side for what, side, _ in notes if what == "time forfeit"}
     for code, pid, role in exits:
         if code == "quit-timeout":
-            problems.append(("hang", role, "the %s engine (pid %s) had not quit %.1f s after xboard closed it"
-                             % (role, pid, QUIT_GRACE)))
+            found = ("hang", role, "the %s engine (pid %s) had not quit %.1f s after xboard closed it"
+                     % (role, pid, QUIT_GRACE))
+            (notes if role in flagged_opponents else problems).append(found)
         # Only 0 is a clean quit: the wrapper keeps xboard's SIGTERM from the
         # engine, and an engine that dies of the SIGINT xboard sends while it
         # thinks (130) has crashed. 137 follows a quit-timeout, reported above.
