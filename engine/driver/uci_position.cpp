@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "board/board_state.h"
-#include "board/fen.h"
 #include "driver/book.h"
 #include "driver/move_text.h"
 #include "driver/root_moves.h"
@@ -37,9 +36,7 @@ void restoreLoadedBook() {
 void refuseSetup(const char* why, const char* text) {
   while (isBlank(*text)) text++;
   std::printf("info string %s: %.200s; start position set\n", why, text);
-  setBoardFromFen(startFen);
-  recordSetupPosition();
-  bookActive = 0;
+  setUpGamePosition(startFen);
   lastStart[0] = 0;
 }
 
@@ -48,18 +45,16 @@ int setUp(const char* start) {
   char word[16];
   const char* p = nextWord(start, word, sizeof(word));
   if (p && std::strcmp(word, "startpos") == 0 && !nextWord(p, word, sizeof(word))) {
-    setBoardFromFen(startFen);
-    recordSetupPosition();
+    setUpGamePosition(startFen);
     restoreLoadedBook();
     return 1;
   }
   if (p && std::strcmp(word, "fen") == 0) {
-    if (!setBoardFromFen(p)) {
+    // The book's lines start from the start position: a FEN leaves it off.
+    if (!setUpGamePosition(p)) {
       refuseSetup("invalid FEN", p);
       return 0;
     }
-    recordSetupPosition();
-    bookActive = 0;  // the book's lines start from the start position
     return 1;
   }
   refuseSetup("position needs startpos or fen", start);
