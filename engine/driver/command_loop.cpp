@@ -14,13 +14,17 @@
 #include "driver/root_moves.h"
 #include "driver/settings.h"
 #include "platform/input.h"
+#include "search/strength.h"
 #include "search/think.h"
 
 namespace {
 int lastResult = RESULT_NONE;
 char line[LINE_BUF];
 
-bool ponderingAllowed() { return ponderEnabled && !bookActive && engineSide != -1 && lastResult == 0; }
+// A level of limited strength thinks only on its own time, as a person would.
+bool ponderingAllowed() {
+  return ponderEnabled && !strengthLimited && !bookActive && engineSide != -1 && lastResult == 0;
+}
 }  // namespace
 
 int executeMoveText(char* text, int colour, Move* move) {

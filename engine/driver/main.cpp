@@ -1,5 +1,5 @@
 // Program entry: start-up, then the command loop until "quit"; with the
-// first argument "--uci" the UCI loop instead.
+// first argument "--uci" the UCI loop instead ("--elo N" may stand anywhere).
 #include <cstring>
 
 #include "driver/book.h"
@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
   if (answerInfoSwitch(argc, argv)) return 0;
+  if (!takeLevelSwitch(&argc, argv)) return 2;
   const bool uci = argc > 1 && std::strcmp(argv[1], "--uci") == 0;
   if (uci) bookMessages = 0;  // standard output carries nothing but UCI
   startEngine(argc, argv);

@@ -14,7 +14,9 @@
 #include "driver/settings.h"
 #include "eval/eval_tables.h"
 #include "platform/cpu_check.h"
+#include "platform/clock.h"
 #include "search/hash_tables.h"
+#include "search/strength.h"
 
 void initCoreTables() {
   requireBuildInstructions();
@@ -56,4 +58,23 @@ void startEngine(int argc, char** argv) {
   loadOpeningBook(openingBookFile());
   initLateTables();
   applyCommandLine(argc, argv);
+  seedLevelChoice(static_cast<uint64_t>(wallClockMs()));
+}
+
+bool takeLevelSwitch(int* argc, char** argv) {
+  for (int i = 1; i < *argc; i++) {
+    if (std::strcmp(argv[i], "--elo") != 0) continue;
+    int elo = 0;
+    const char* end = i + 1 < *argc ? readDecimal(argv[i + 1], &elo) : nullptr;
+    if (!end || *end) {
+      std::fprintf(stderr, "--elo needs a number of Elo points (%d to %d)\n", LEVEL_MIN_ELO, LEVEL_MAX_ELO);
+      return false;
+    }
+    setLevelElo(elo);
+    strengthLimited = 1;
+    for (int j = i + 2; j <= *argc; j++) argv[j - 2] = argv[j];
+    *argc -= 2;
+    i--;
+  }
+  return true;
 }

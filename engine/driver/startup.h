@@ -14,3 +14,8 @@ void startEngine(int argc, char** argv);
 
 // Applies the "-sd [depth [fen]]" command line.
 void applyCommandLine(int argc, char** argv);
+
+// Takes "--elo N" out of the command line, wherever it stands, and plays at
+// that level (either protocol). Returns false, having said why on standard
+// error, when N is missing or no number.
+bool takeLevelSwitch(int* argc, char** argv);

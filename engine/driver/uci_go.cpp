@@ -19,6 +19,7 @@
 #include "search/poll.h"
 #include "search/search_state.h"
 #include "search/search_tables.h"
+#include "search/strength.h"
 #include "search/think.h"
 
 namespace {
@@ -224,6 +225,7 @@ void uciGo(const char* args) {
     startThinkClock();
     if (uciOwnBook && bookActive) best = chooseBookMove(side);
     if (best) std::printf("info string book move\n");
+    else if (strengthLimited) deepenAtLevel(checkers, side, depthLimit);
     else deepen(checkers, side, depthLimit);
   } else {
     std::printf(checkers ? "info string no legal move: checkmate\n" : "info string no legal move: stalemate\n");
@@ -233,6 +235,7 @@ void uciGo(const char* args) {
   // "bestmove" comes only after "ponderhit" or "stop".
   while (!searchEnded && (ponderSearch || infiniteSearch)) searchEnded = readSearchLine();
   pondering = 0;
+  if (strengthLimited && hasMove && !searchEnded) waitForHumanPace();
   ponderSearch = infiniteSearch = 0;
   nodeLimit = 0;
   pollIntervalMask = DEFAULT_POLL_MASK;

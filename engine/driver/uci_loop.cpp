@@ -7,11 +7,13 @@
 
 #include "board/board_state.h"
 #include "driver/book.h"
+#include "driver/number_text.h"
 #include "driver/settings.h"
 #include "driver/uci.h"
 #include "driver/version.h"
 #include "platform/input.h"
 #include "search/poll.h"
+#include "search/strength.h"
 #include "search/think.h"
 
 int uciOwnBook = 1;
@@ -46,6 +48,12 @@ void setOption(const char* args) {
       break;
     }
   }
+  if (sameWord(name, "UCI_Elo")) {
+    int elo = 0;
+    const char* end = readDecimal(value, &elo);
+    if (end && *end == 0) setLevelElo(elo);
+    return;
+  }
   const bool on = sameWord(value, "true");
   if (!on && !sameWord(value, "false")) return;
   if (sameWord(name, "OwnBook")) {
@@ -53,6 +61,8 @@ void setOption(const char* args) {
     if (!on) bookActive = 0;  // until the next "position startpos" finds it back on
   } else if (sameWord(name, "Ponder")) {
     uciPonderOption = on;
+  } else if (sameWord(name, "UCI_LimitStrength")) {
+    strengthLimited = on;
   }
 }
 
@@ -61,6 +71,9 @@ void identify() {
   std::printf("id author the %s developers\n", engineName);
   std::printf("option name Ponder type check default false\n");
   std::printf("option name OwnBook type check default true\n");
+  // The defaults are the level "--elo" set, if any.
+  std::printf("option name UCI_LimitStrength type check default %s\n", strengthLimited ? "true" : "false");
+  std::printf("option name UCI_Elo type spin default %d min %d max %d\n", strengthElo, LEVEL_MIN_ELO, LEVEL_MAX_ELO);
   std::printf("uciok\n");
 }
 

@@ -8,12 +8,13 @@
 #include "driver/book_path.h"
 #include "driver/settings.h"
 #include "driver/version.h"
+#include "search/strength.h"
 
 namespace {
 void printUsage() {
   std::printf(
-      "Usage: quorvane [-sd [DEPTH [FEN]]]\n"
-      "       quorvane --uci\n"
+      "Usage: quorvane [--elo N] [-sd [DEPTH [FEN]]]\n"
+      "       quorvane --uci [--elo N]\n"
       "       quorvane --help | --version\n"
       "\n"
       "A chess engine for front ends such as xboard. It reads xboard protocol\n"
@@ -23,11 +24,13 @@ void printUsage() {
       "  -sd [DEPTH [FEN]]  unlimited clock and search depth DEPTH; with FEN, start\n"
       "                     from that position and wait for \"go\"\n"
       "  --uci              speak the UCI protocol instead of xboard\n"
+      "  --elo N            play at a level of about N Elo (%d to %d) instead of\n"
+      "                     full strength\n"
       "  --help             print this text and exit\n"
       "  --version          print the version and exit\n"
       "\n"
       "Opening book: %s in the working directory",
-      bookFileName);
+      LEVEL_MIN_ELO, LEVEL_MAX_ELO, bookFileName);
   if (installedBookFile[0]) std::printf(", else %s", installedBookFile);
   std::printf(".\nSee quorvane(6) for the commands.\n");
 }

@@ -1,4 +1,4 @@
-// Wall clock in milliseconds.
+// Wall clock in milliseconds, and a short pause.
 #pragma once
 
 #include <cstdint>
@@ -6,3 +6,7 @@
 // Seconds * 1000 + milliseconds of a clock that never steps back; only
 // differences of its readings mean anything.
 int64_t wallClockMs();
+
+// Sleeps for about ms milliseconds (an engine that waits for input without
+// spinning a core).
+void sleepMs(int ms);

@@ -10,3 +10,8 @@ int64_t wallClockMs() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
+
+void sleepMs(int ms) {
+  const timespec pause{ms / 1000, static_cast<long>(ms % 1000) * 1000000};
+  nanosleep(&pause, nullptr);
+}

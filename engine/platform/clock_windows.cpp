@@ -14,3 +14,5 @@ int64_t wallClockMs() {
   const int64_t ticks = now.QuadPart, perSecond = frequency.QuadPart;
   return ticks / perSecond * 1000 + ticks % perSecond * 1000 / perSecond;
 }
+
+void sleepMs(int ms) { Sleep(static_cast<DWORD>(ms)); }

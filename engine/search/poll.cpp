@@ -57,11 +57,19 @@ void handlePonderInput() {
 int inputPollEnabled = 1;
 void (*searchInputHandler)() = nullptr;
 int pollIntervalMask = 0xFFFF;
+uint64_t thinkNodeLimit = 0;
+int nodeLimitReached = 0;
 
 void pollTimeAndInput() {
   if (!pondering) {
     const uint64_t elapsed = static_cast<uint64_t>(wallClockMs() - searchStartMs);
     if (elapsed > hardTimeLimit || (elapsed > softTimeLimit && !scoreDropped)) searchAborted = 1;
+  }
+  // Input is left for the next look, so that the nodes alone end the think.
+  if (thinkNodeLimit && nodeCount + qnodeCount >= thinkNodeLimit) {
+    searchAborted = 1;
+    nodeLimitReached = 1;
+    return;
   }
   if (searchInputHandler) {
     searchInputHandler();

@@ -1,6 +1,8 @@
 // The search's periodic look at the clock and at standard input.
 #pragma once
 
+#include <cstdint>
+
 // 0 turns the look at standard input off (benchmarks, tests); the clock is
 // still watched.
 extern int inputPollEnabled;
@@ -13,6 +15,12 @@ extern void (*searchInputHandler)();
 // alphaBeta polls when its node count has none of these bits set: every
 // 65,536 nodes unless a node limit wants a finer grain.
 extern int pollIntervalMask;
+
+// A think of a limited strength ends after this many nodes (main and
+// quiescence; 0 = no such limit); nodeLimitReached then says that the nodes,
+// not the clock or input, ended it.
+extern uint64_t thinkNodeLimit;
+extern int nodeLimitReached;
 
 // Sets searchAborted on a time limit or on input; while pondering it reads and
 // handles the waiting line itself (see poll.cpp).

@@ -17,6 +17,7 @@
 #include "search/alpha_beta.h"
 #include "search/search_state.h"
 #include "search/search_tables.h"
+#include "search/strength.h"
 
 namespace {
 // The moves the clock has to last for: 32 without "level", else to the end
@@ -144,7 +145,8 @@ int thinkAndPlay(int depthLimit, int clock) {
     }
   }
 
-  if (!bookMove) elapsedMs = deepen(checkers, side, depthLimit);
+  if (!bookMove) elapsedMs = strengthLimited ? deepenAtLevel(checkers, side, depthLimit) : deepen(checkers, side, depthLimit);
+  if (strengthLimited && !ponderMove) waitForHumanPace();
 
   pondering = 0;
   if (ponderMove) {

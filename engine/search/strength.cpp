@@ -1,0 +1,111 @@
+// Strength levels: the settings of each level, the seeded choice among the
+// best root moves, the level's think and its human time per move.
+#include "search/strength.h"
+
+#include <cmath>
+
+#include "board/board_state.h"
+#include "platform/clock.h"
+#include "search/poll.h"
+#include "search/search_state.h"
+#include "search/search_tables.h"
+#include "search/think.h"
+
+int strengthLimited = 0;
+int strengthElo = LEVEL_DEFAULT_ELO;
+
+namespace {
+// The levels between these points are interpolated: the nodes geometrically,
+// the rest linearly. Tuned by matches against a rated opponent (README).
+struct LevelPoint {
+  int elo;
+  LevelSettings settings;
+};
+constexpr LevelPoint levelPoints[] = {
+    {800, {200, 6, 350}},    {1100, {600, 5, 220}},    {1400, {2000, 4, 130}},
+    {1700, {8000, 4, 70}},   {2000, {40000, 3, 30}},   {2300, {250000, 2, 10}},
+};
+constexpr int LEVEL_POINTS = sizeof(levelPoints) / sizeof(levelPoints[0]);
+static_assert(levelPoints[0].elo == LEVEL_MIN_ELO && levelPoints[LEVEL_POINTS - 1].elo == LEVEL_MAX_ELO);
+
+// Fine enough that a level's node count is kept to within a few per cent.
+constexpr int LEVEL_POLL_MASK = 0x1F;
+constexpr int PACE_MAX_MS = 10000;
+constexpr int PACE_STEP_MS = 5;
+
+uint64_t choiceState = 0x9E3779B97F4A7C15ull;
+
+// splitmix64: a small generator of its own, so that the level's choices leave
+// the C library's generator (the book's) alone.
+uint64_t nextRandom() {
+  uint64_t z = (choiceState += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+int clampElo(int elo) { return elo < LEVEL_MIN_ELO ? LEVEL_MIN_ELO : elo > LEVEL_MAX_ELO ? LEVEL_MAX_ELO : elo; }
+}  // namespace
+
+void setLevelElo(int elo) { strengthElo = clampElo(elo); }
+
+LevelSettings levelSettings(int elo) {
+  elo = clampElo(elo);
+  int i = 0;
+  while (i < LEVEL_POINTS - 2 && elo > levelPoints[i + 1].elo) i++;
+  const LevelPoint& a = levelPoints[i];
+  const LevelPoint& b = levelPoints[i + 1];
+  const double t = static_cast<double>(elo - a.elo) / (b.elo - a.elo);
+  LevelSettings s;
+  s.nodes = static_cast<uint64_t>(static_cast<double>(a.settings.nodes) *
+                                      std::pow(static_cast<double>(b.settings.nodes) / a.settings.nodes, t) +
+                                  0.5);
+  s.candidates = static_cast<int>(std::lround(a.settings.candidates + (b.settings.candidates - a.settings.candidates) * t));
+  s.maxLoss = static_cast<int>(std::lround(a.settings.maxLoss + (b.settings.maxLoss - a.settings.maxLoss) * t));
+  return s;
+}
+
+void seedLevelChoice(uint64_t seed) { choiceState = seed; }
+
+Move pickLevelMove(const Move* moves, const int* scores, int count, int maxLoss) {
+  // Each move within reach weighs as much as it stays short of the largest
+  // loss allowed, so that small slips are common and the worst rare.
+  uint64_t total = 0;
+  for (int i = 0; i < count; i++) {
+    const int loss = scores[0] - scores[i];
+    if (loss <= maxLoss) total += static_cast<uint64_t>(maxLoss - loss + 1);
+  }
+  uint64_t draw = nextRandom() % total;
+  for (int i = 0; i < count; i++) {
+    const int loss = scores[0] - scores[i];
+    if (loss > maxLoss) continue;
+    const uint64_t weight = static_cast<uint64_t>(maxLoss - loss + 1);
+    if (draw < weight) return moves[i];
+    draw -= weight;
+  }
+  return moves[0];
+}
+
+int deepenAtLevel(Bitboard checkers, int side, int depthLimit) {
+  const LevelSettings level = levelSettings(strengthElo);
+  const int savedMask = pollIntervalMask;
+  pollIntervalMask = LEVEL_POLL_MASK;
+  thinkNodeLimit = level.nodes;
+  nodeLimitReached = 0;
+  const int elapsedMs = deepen(checkers, side, depthLimit);
+  thinkNodeLimit = 0;
+  pollIntervalMask = savedMask;
+  // Spent nodes end the search, not the think: the move still waits for its time.
+  if (nodeLimitReached) searchAborted = 0;
+  return elapsedMs;
+}
+
+void waitForHumanPace() {
+  if (searchAborted || hardTimeLimit == ~0ull) return;
+  const uint64_t third = softTimeLimit / 3;
+  const uint64_t pace = third < PACE_MAX_MS ? third : PACE_MAX_MS;
+  while (!searchAborted && static_cast<uint64_t>(wallClockMs() - searchStartMs) < pace) {
+    sleepMs(PACE_STEP_MS);
+    pollTimeAndInput();
+  }
+}
