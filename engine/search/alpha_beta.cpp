@@ -11,6 +11,7 @@
 #include "search/move_order.h"
 #include "search/poll.h"
 #include "search/quiescence.h"
+#include "search/root_lines.h"
 #include "search/search_state.h"
 #include "search/search_tables.h"
 
@@ -129,6 +130,7 @@ int alphaBeta(Bitboard checkers, int side, int depth, int ply, int alpha, int be
     for (int i = 0; i < count; i++) {
       const Move m = stage == 1 ? list[0] : stage == 2 ? pickByCapture(list, count, i) : pickByHistory(list, count, i, ply);
       if (stage > 1 && m == hashMove) continue;
+      if (ply == 0 && !beginRootMove(m, searched)) continue;
 
       makeMove(m, side);
       // The child's table entries, for the usual depth; a changed depth asks again below.
@@ -146,7 +148,7 @@ int alphaBeta(Bitboard checkers, int side, int depth, int ply, int alpha, int be
       int r;
       if (first && pvNode) {
         r = -alphaBeta(childCheckers, side ^ 1, depth + ext - 1, ply + 1, -beta, -alpha, 1, 1);
-        if (ply == 0)
+        if (ply == 0 && rootWatchesScoreDrop())
           scoreDropped = iterationDepth > 1 && r < iterationValue[iterationDepth - 1] - 40 ? 1 : 0;
       } else {
         // 9. Null window first; re-search unreduced, then with the full window.
@@ -181,7 +183,8 @@ int alphaBeta(Bitboard checkers, int side, int depth, int ply, int alpha, int be
       }
       if (pvNode && r >= alpha) {
         copyPrincipalVariation(ply, m);
-        if (ply == 0 && iterationDepth > 1 && r > iterationValue[iterationDepth - 1] - 20) scoreDropped = 0;
+        if (ply == 0 && rootWatchesScoreDrop() && iterationDepth > 1 && r > iterationValue[iterationDepth - 1] - 20)
+          scoreDropped = 0;
         if (r == MATE_SCORE - 1 - ply) return r;  // mates at once: nothing can be better
       }
       best = r;
@@ -192,7 +195,8 @@ int alphaBeta(Bitboard checkers, int side, int depth, int ply, int alpha, int be
   if (searched == 0) return checkers ? ply - MATE_SCORE : 0;
   if (searchAborted) return alpha;
   if (pvNode) {
-    if (alpha == entryAlpha) storeBoundTable(bkey, entryAlpha, 1);
+    // A root searched over some of its moves only says nothing about the position.
+    if (alpha == entryAlpha && !(ply == 0 && rootMoveSet)) storeBoundTable(bkey, entryAlpha, 1);
     return alpha;
   }
   storeBoundTable(bkey, best, 1);

@@ -15,6 +15,7 @@
 #include "movegen/movegen.h"
 #include "platform/clock.h"
 #include "search/alpha_beta.h"
+#include "search/root_lines.h"
 #include "search/search_state.h"
 #include "search/search_tables.h"
 #include "search/strength.h"
@@ -93,11 +94,14 @@ Move settledMove(Bitboard checkers, int side) {
   return pvTable[0][0];
 }
 
-int deepen(Bitboard checkers, int side, int depthLimit) {
+int deepen(Bitboard checkers, int side, int depthLimit) { return deepen(checkers, side, depthLimit, 1, everyRootMove); }
+
+int deepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMoveSet& moves) {
   int elapsedMs = 0;
+  rootLineCount = 0;
   for (iterationDepth = 1;;) {
     scoreDropped = 0;
-    iterationValue[iterationDepth] = alphaBeta(checkers, side, iterationDepth, 0, -MATE_SCORE, MATE_SCORE, 1, 0);
+    iterationValue[iterationDepth] = searchRootLines(checkers, side, iterationDepth, lines, moves);
     elapsedMs = static_cast<int>(wallClockMs() - searchStartMs);
     if (searchAborted && pvLength[0] == 0) {  // interrupted before any root move: not counted
       iterationDepth--;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/root_lines.h"
 
 // Prints the line of each finished iteration (while postThinking is on); the
 // xboard thinking line unless another protocol has put its own printer here.
@@ -36,6 +37,11 @@ void setTimeBudget(int clock);
 // postThinking is on. Returns the milliseconds since searchStartMs at the end
 // of the last iteration.
 int deepen(Bitboard checkers, int side, int depthLimit);
+
+// The same over the root moves of `moves` (allowedCount 0: all), reporting
+// `lines` lines per iteration (see searchRootLines); the line printer reads
+// them from rootLines.
+int deepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMoveSet& moves);
 
 // Searches (or takes a book move), announces and plays the move. Returns the
 // game result code of the move; after a ponder search that missed, 1 when the
