@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "search/strength.h"
 #include "test_support.h"
 
 namespace {
@@ -285,4 +286,40 @@ TEST(Think, AClockThatStepsBackIsHarmless) {
   bool summary = false;
   for (const std::string& line : splitLines(run.out)) summary |= std::regex_match(line, kibitzLine);
   EXPECT_TRUE(summary) << run.out;
+}
+
+// "--elo" in xboard mode: the level's nodes reach the search (every thinking
+// line lies below them) and the move is a legal one; the level thinks only
+// on its own time, so "hard" starts no ponder search. A bad level is refused.
+TEST(Think, EloSwitchLimitsTheSearchInXboardMode) {
+  const struct {
+    std::vector<std::string> args, input;
+  } runs[] = {
+      {{"--elo", "800"}, {"new", "hard", "post", "go"}},
+      // The switch is taken wherever it stands. (With "-sd" the clock is
+      // unlimited and a person's time would be 10 s.)
+      {{"-sd", "9", "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", "--elo", "800"},
+       {"st 1", "go"}},
+  };
+  for (const auto& run : runs) {
+    EngineSession s;
+    ASSERT_TRUE(startSession(s, run.args));
+    for (const std::string& line : run.input) sendLine(s, line);
+    ASSERT_NE(waitForOutput(s, "kibitz", LONG_WAIT_MS), std::string::npos) << s.out;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a ponder search would print now
+    sendLine(s, "quit");
+    EXPECT_EQ(endSession(s), 0);
+    const Think t = parseThink(s.out);
+    ASSERT_FALSE(t.thinking.empty()) << s.out;
+    for (const std::string& line : t.thinking)
+      EXPECT_LT(std::stoull(line.substr(16, 9)), levelSettings(800).nodes) << line;
+    EXPECT_TRUE(std::regex_match(t.move, std::regex("[a-h][1-8][a-h][1-8]"))) << s.out;
+    EXPECT_EQ(s.out.find('('), std::string::npos) << s.out;  // no thinking line of a ponder search
+  }
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--elo"}, {"--elo", "strong"}, {"--elo", "12x"}}) {
+    const EngineRun refused = runEngine("quit\n", bad);
+    EXPECT_EQ(refused.status, 2) << bad.back();
+    EXPECT_NE(refused.err.find("--elo needs a number"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out, "");
+  }
 }

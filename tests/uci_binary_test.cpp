@@ -4,6 +4,7 @@
 // the search itself compared with xboard mode's node for node.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "search/strength.h"
 #include "test_support.h"
 
 namespace {
@@ -128,6 +130,8 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
                                         "id author the Quorvane developers",
                                         "option name Ponder type check default false",
                                         "option name OwnBook type check default true",
+                                        "option name UCI_LimitStrength type check default false",
+                                        "option name UCI_Elo type spin default 1500 min 800 max 2000",
                                         "uciok",
                                     }));
   // Options, known and unknown, and the commands without a search to act on
@@ -431,4 +435,56 @@ TEST(Uci, BookMessagesStayOffTheProtocol) {
   EXPECT_EQ(uci.out.rfind("id name Quorvane", 0), 0u) << uci.out;
   EXPECT_EQ(uci.err, "");
   expectOnlyUciOutput(uci.out);
+}
+
+// A limited strength: the level's few nodes (every finished iteration lies
+// below them), a person's time for the move, and "stop" still answered at
+// once while the engine waits.
+TEST(Uci, StrengthLimitReachesTheSearchAndKeepsAPace) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  ask(s, "setoption name OwnBook value false\nsetoption name UCI_LimitStrength value true\n"
+         "setoption name UCI_Elo value 800\nposition startpos moves e2e4\nisready",
+      "readyok");
+  const auto start = std::chrono::steady_clock::now();
+  const Search r = readSearch(ask(s, "go wtime 60000 btime 60000", "bestmove"));
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_FALSE(r.info.empty());
+  EXPECT_LT(r.nodes, levelSettings(800).nodes) << r.info.back();
+  EXPECT_TRUE(std::regex_match(r.bestmove, bestmoveLine)) << r.bestmove;
+  EXPECT_GE(ms, 600);  // a third of the soft limit of 1,875 ms
+  sendLine(s, "go wtime 600000 btime 600000");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto stopped = std::chrono::steady_clock::now();
+  EXPECT_TRUE(std::regex_match(readSearch(ask(s, "isready\nstop", "bestmove")).bestmove, bestmoveLine));
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopped).count(),
+            3000);  // the wait would have lasted 6 s
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+  expectOnlyUciOutput(s.out);
+}
+
+// With the limit off the level settings change nothing, node for node; "--elo"
+// turns it on and shows as the options' defaults.
+TEST(Uci, StrengthLimitOffIsTheFullSearchAndEloSwitchSetsIt) {
+  const std::string position = "position startpos moves e2e4 e7e5 g1f3";
+  const Search plain = uciSearch(position, "go depth 7");
+  const Search offAgain = uciSearch("setoption name UCI_Elo value 900\nsetoption name UCI_LimitStrength value true\n"
+                                    "setoption name UCI_LimitStrength value false\n" + position,
+                                    "go depth 7");
+  EXPECT_EQ(offAgain.info, plain.info);
+  EXPECT_EQ(offAgain.bestmove, plain.bestmove);
+
+  EngineSession s;
+  ASSERT_TRUE(startSession(s, {"--uci", "--elo", "1000"}));
+  const std::vector<std::string> options = ask(s, "uci", "uciok");
+  EXPECT_NE(std::find(options.begin(), options.end(), "option name UCI_LimitStrength type check default true"),
+            options.end());
+  EXPECT_NE(std::find(options.begin(), options.end(), "option name UCI_Elo type spin default 1000 min 800 max 2000"),
+            options.end());
+  const Search level = readSearch(ask(s, position + "\ngo depth 7", "bestmove"));
+  ASSERT_FALSE(level.info.empty());
+  EXPECT_LT(level.nodes, plain.nodes / 10) << level.info.back();
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
 }

@@ -3,10 +3,14 @@
 #include "search/strength.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "board/board_state.h"
+#include "driver/settings.h"
+#include "movegen/movegen.h"
 #include "platform/clock.h"
 #include "search/poll.h"
+#include "search/root_lines.h"
 #include "search/search_state.h"
 #include "search/search_tables.h"
 #include "search/think.h"
@@ -22,8 +26,8 @@ struct LevelPoint {
   LevelSettings settings;
 };
 constexpr LevelPoint levelPoints[] = {
-    {800, {200, 6, 350}},    {1100, {600, 5, 220}},    {1400, {2000, 4, 130}},
-    {1700, {8000, 4, 70}},   {2000, {40000, 3, 30}},   {2300, {250000, 2, 10}},
+    {800, {400, 6, 300, 300}},     {1000, {1200, 5, 200, 160}},  {1200, {4000, 4, 130, 70}},
+    {1400, {15000, 3, 80, 20}},    {1700, {250000, 2, 25, 0}},   {2000, {6000000, 1, 0, 0}},
 };
 constexpr int LEVEL_POINTS = sizeof(levelPoints) / sizeof(levelPoints[0]);
 static_assert(levelPoints[0].elo == LEVEL_MIN_ELO && levelPoints[LEVEL_POINTS - 1].elo == LEVEL_MAX_ELO);
@@ -62,6 +66,8 @@ LevelSettings levelSettings(int elo) {
                                   0.5);
   s.candidates = static_cast<int>(std::lround(a.settings.candidates + (b.settings.candidates - a.settings.candidates) * t));
   s.maxLoss = static_cast<int>(std::lround(a.settings.maxLoss + (b.settings.maxLoss - a.settings.maxLoss) * t));
+  s.blindPerMille =
+      static_cast<int>(std::lround(a.settings.blindPerMille + (b.settings.blindPerMille - a.settings.blindPerMille) * t));
   return s;
 }
 
@@ -86,17 +92,80 @@ Move pickLevelMove(const Move* moves, const int* scores, int count, int maxLoss)
   return moves[0];
 }
 
+namespace {
+RootMoveSet seenMoves;
+RootLine weighed[MAX_ROOT_LINES];
+int weighedCount = 0;
+Move weighedMoves[MAX_ROOT_LINES];
+int weighedScores[MAX_ROOT_LINES];
+
+// Iterative deepening over the level's lines; the lines of the last finished
+// iteration are the ones weighed (an unfinished one would compare an
+// unfinished search with finished ones).
+int deepenLines(Bitboard checkers, int side, int depthLimit, int lines, const RootMoveSet& moves) {
+  int elapsedMs = 0;
+  weighedCount = 0;
+  for (iterationDepth = 1; iterationDepth <= depthLimit; iterationDepth++) {
+    scoreDropped = 0;
+    iterationValue[iterationDepth] = searchRootLines(checkers, side, iterationDepth, lines, moves);
+    elapsedMs = static_cast<int>(wallClockMs() - searchStartMs);
+    if (searchAborted) {
+      // Without one finished iteration the lines found so far have to do.
+      if (weighedCount == 0 && pvLength[0] > 0) {
+        weighedCount = rootLineCount > 1 ? rootLineCount - 1 : 1;
+        std::memcpy(weighed, rootLines, sizeof(RootLine) * static_cast<size_t>(weighedCount));
+      } else {
+        iterationDepth--;  // the last finished iteration is the one that counts
+      }
+      break;
+    }
+    weighedCount = rootLineCount;
+    std::memcpy(weighed, rootLines, sizeof(RootLine) * static_cast<size_t>(weighedCount));
+    if (postThinking) printThinkingLine(elapsedMs);
+    if (iterationDepth >= MATE_SCORE - iterationValue[iterationDepth] ||
+        static_cast<uint64_t>(static_cast<uint32_t>(elapsedMs)) > softTimeLimit / 2)
+      break;
+  }
+  if (iterationDepth > depthLimit) iterationDepth = depthLimit;
+  return elapsedMs;
+}
+// The root moves that come to mind this time; every move when none would.
+const RootMoveSet& movesSeen(Bitboard checkers, int side, int blindPerMille) {
+  seenMoves.allowedCount = seenMoves.excludedCount = 0;
+  if (blindPerMille <= 0) return everyRootMove;
+  generateMoves(checkers, side, 0, true, true);
+  for (int i = 0; i < moveListCount[0]; i++) {
+    if (static_cast<int>(nextRandom() % 1000) >= blindPerMille) seenMoves.allowed[seenMoves.allowedCount++] = moveLists[0][i];
+  }
+  if (seenMoves.allowedCount == 0 || seenMoves.allowedCount == moveListCount[0]) return everyRootMove;
+  return seenMoves;
+}
+}  // namespace
+
 int deepenAtLevel(Bitboard checkers, int side, int depthLimit) {
   const LevelSettings level = levelSettings(strengthElo);
   const int savedMask = pollIntervalMask;
   pollIntervalMask = LEVEL_POLL_MASK;
   thinkNodeLimit = level.nodes;
   nodeLimitReached = 0;
-  const int elapsedMs = deepen(checkers, side, depthLimit);
+  const RootMoveSet& moves = movesSeen(checkers, side, level.blindPerMille);
+  const int elapsedMs = deepenLines(checkers, side, depthLimit, level.candidates, moves);
   thinkNodeLimit = 0;
   pollIntervalMask = savedMask;
   // Spent nodes end the search, not the think: the move still waits for its time.
   if (nodeLimitReached) searchAborted = 0;
+  if (weighedCount == 0) return elapsedMs;  // nothing found: the caller falls back
+  for (int i = 0; i < weighedCount; i++) {
+    weighedMoves[i] = weighed[i].pv[0];
+    weighedScores[i] = weighed[i].value;
+  }
+  const Move chosen = pickLevelMove(weighedMoves, weighedScores, weighedCount, level.maxLoss);
+  for (int i = 0; i < weighedCount; i++) {
+    if (weighed[i].pv[0] != chosen) continue;
+    std::memcpy(pvTable[0], weighed[i].pv, sizeof(Move) * static_cast<size_t>(weighed[i].length));
+    pvLength[0] = weighed[i].length;
+    iterationValue[iterationDepth] = weighed[i].value;
+  }
   return elapsedMs;
 }
 

@@ -8,7 +8,7 @@
 #include "board/types.h"
 
 constexpr int LEVEL_MIN_ELO = 800;
-constexpr int LEVEL_MAX_ELO = 2300;
+constexpr int LEVEL_MAX_ELO = 2000;
 constexpr int LEVEL_DEFAULT_ELO = 1500;
 
 // 0: full strength, the search as it always was. Set through UCI_LimitStrength
@@ -21,12 +21,15 @@ extern int strengthElo;
 void setLevelElo(int elo);
 
 // What a level does: the nodes of one think (main and quiescence nodes), the
-// root moves it weighs, and how many centipawns below the best a move it may
-// choose can lie.
+// root moves it weighs, how many centipawns below the best a move it may
+// choose can lie, and how many root moves in a thousand it overlooks (a
+// person's blind spots: a weak player misses a capture or a mate in one now
+// and then because the move never came to mind).
 struct LevelSettings {
   uint64_t nodes;
   int candidates;
   int maxLoss;
+  int blindPerMille;
 };
 LevelSettings levelSettings(int elo);
 

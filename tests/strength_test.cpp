@@ -1,0 +1,115 @@
+// Strength levels in the library: the settings weaken steadily down the
+// range, the seeded choice keeps to the loss a level allows, and a low level
+// misses simple tactics that a middle level and full strength find.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/board_state.h"
+#include "driver/settings.h"
+#include "search/hash_tables.h"
+#include "search/poll.h"
+#include "search/search_state.h"
+#include "search/search_tables.h"
+#include "search/strength.h"
+#include "search/think.h"
+#include "test_support.h"
+
+namespace {
+// A think without clock, input or output, from a cleared state.
+void freshThink(const char* fen) {
+  setFen(fen);
+  clearHashTables();
+  std::memset(killerMove, 0, sizeof(killerMove));
+  std::memset(historyTable, 0, sizeof(historyTable));
+  std::memset(pvTable, 0, sizeof(pvTable));
+  pvLength[0] = 0;
+  inputPollEnabled = 0;
+  postThinking = 0;
+  pondering = 0;
+  startThinkClock();
+  softTimeLimit = hardTimeLimit = ~0ull;
+}
+
+std::string levelMove(const char* fen, int elo, uint64_t seed) {
+  freshThink(fen);
+  seedLevelChoice(seed);
+  setLevelElo(elo);
+  const int side = board.sideToMove;
+  deepenAtLevel(checkersOf(board.kingSquare[side], side), side, DEFAULT_MAX_DEPTH);
+  return coordinateText(pvTable[0][0]);
+}
+
+std::string fullStrengthMove(const char* fen) {
+  freshThink(fen);
+  const int side = board.sideToMove;
+  deepen(checkersOf(board.kingSquare[side], side), side, 6);
+  return coordinateText(pvTable[0][0]);
+}
+}  // namespace
+
+TEST(Strength, LevelsWeakenSteadilyDownTheRange) {
+  LevelSettings above = levelSettings(LEVEL_MAX_ELO);
+  for (int elo = LEVEL_MAX_ELO - 50; elo >= LEVEL_MIN_ELO; elo -= 50) {
+    const LevelSettings s = levelSettings(elo);
+    EXPECT_LT(s.nodes, above.nodes) << elo;
+    EXPECT_GE(s.candidates, above.candidates) << elo;
+    EXPECT_GE(s.maxLoss, above.maxLoss) << elo;
+    EXPECT_GE(s.blindPerMille, above.blindPerMille) << elo;
+    EXPECT_GE(s.candidates, 1) << elo;
+    above = s;
+  }
+  // Outside the range the nearest level plays.
+  EXPECT_EQ(levelSettings(100).nodes, levelSettings(LEVEL_MIN_ELO).nodes);
+  EXPECT_EQ(levelSettings(9999).nodes, levelSettings(LEVEL_MAX_ELO).nodes);
+  setLevelElo(100);
+  EXPECT_EQ(strengthElo, LEVEL_MIN_ELO);
+  setLevelElo(LEVEL_DEFAULT_ELO);
+}
+
+TEST(Strength, ChoiceStaysWithinTheAllowedLoss) {
+  const Move moves[] = {1, 2, 3, 4};
+  const int scores[] = {50, 30, -20, -300};
+  seedLevelChoice(7);
+  int picked[5] = {};
+  for (int i = 0; i < 3000; i++) picked[pickLevelMove(moves, scores, 4, 60)]++;
+  // Losses of 0 and 20 are within 60, weighing 61 and 41; 70 and 350 are not.
+  EXPECT_GT(picked[1], picked[2]);
+  EXPECT_GT(picked[2], 700);
+  EXPECT_EQ(picked[3] + picked[4], 0);
+  // No loss allowed: always the best; a mate is never given away for a
+  // quiet move, however much a level may lose.
+  EXPECT_EQ(pickLevelMove(moves, scores, 4, 0), 1u);
+  const int mate[] = {MATE_SCORE - 1, 100};
+  for (int i = 0; i < 100; i++) EXPECT_EQ(pickLevelMove(moves, mate, 2, 400), 1u);
+}
+
+// Mates in one and pieces left to a capture: full strength and a middle level
+// see nearly all of them, the lowest level overlooks a clear share.
+TEST(Strength, LowLevelMissesTacticsThatHigherLevelsFind) {
+  const struct {
+    const char* fen;
+    const char* key;
+  } tactics[] = {
+      {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "d1d8"},
+      {"3r2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "d8d1"},
+      {"k7/8/8/8/8/8/1q6/1R4K1 w - - 0 1", "b1b2"},
+      {"k7/8/8/3r4/8/4N3/8/6K1 w - - 0 1", "e3d5"},
+      {"r1b1kbnr/pppp1ppp/2n5/4p1q1/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1", "f3g5"},
+  };
+  constexpr int SEEDS = 10;
+  int found1600 = 0, found800 = 0;
+  for (const auto& t : tactics) {
+    EXPECT_EQ(fullStrengthMove(t.fen), t.key) << t.fen;
+    for (uint64_t seed = 1; seed <= SEEDS; seed++) {
+      found1600 += levelMove(t.fen, 1600, seed) == t.key;
+      found800 += levelMove(t.fen, 800, seed) == t.key;
+    }
+  }
+  const int trials = SEEDS * static_cast<int>(std::size(tactics));
+  EXPECT_GE(found1600, trials * 9 / 10);
+  EXPECT_LE(found800, trials * 85 / 100);
+  EXPECT_GE(found800, trials / 3);  // weak, not blind
+  setLevelElo(LEVEL_DEFAULT_ELO);
+}
