@@ -472,7 +472,12 @@ TEST(Uci, StrengthLimitOffIsTheFullSearchAndEloSwitchSetsIt) {
   const Search offAgain = uciSearch("setoption name UCI_Elo value 900\nsetoption name UCI_LimitStrength value true\n"
                                     "setoption name UCI_LimitStrength value false\n" + position,
                                     "go depth 7");
-  EXPECT_EQ(offAgain.info, plain.info);
+  // Line for line but for the clock's words.
+  const auto untimed = [](std::vector<std::string> lines) {
+    for (std::string& line : lines) line = std::regex_replace(line, std::regex(" nps \\d+ time \\d+"), "");
+    return lines;
+  };
+  EXPECT_EQ(untimed(offAgain.info), untimed(plain.info));
   EXPECT_EQ(offAgain.bestmove, plain.bestmove);
 
   EngineSession s;
