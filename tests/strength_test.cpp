@@ -86,7 +86,7 @@ TEST(Strength, ChoiceStaysWithinTheAllowedLoss) {
 }
 
 // Mates in one and pieces left to a capture: full strength and a middle level
-// see nearly all of them, the lowest level overlooks a clear share.
+// see nearly all of them, the lowest level overlooks several times as many.
 TEST(Strength, LowLevelMissesTacticsThatHigherLevelsFind) {
   const struct {
     const char* fen;
@@ -98,7 +98,7 @@ TEST(Strength, LowLevelMissesTacticsThatHigherLevelsFind) {
       {"k7/8/8/3r4/8/4N3/8/6K1 w - - 0 1", "e3d5"},
       {"r1b1kbnr/pppp1ppp/2n5/4p1q1/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1", "f3g5"},
   };
-  constexpr int SEEDS = 10;
+  constexpr int SEEDS = 20;
   int found1600 = 0, found800 = 0;
   for (const auto& t : tactics) {
     EXPECT_EQ(fullStrengthMove(t.fen), t.key) << t.fen;
@@ -108,8 +108,9 @@ TEST(Strength, LowLevelMissesTacticsThatHigherLevelsFind) {
     }
   }
   const int trials = SEEDS * static_cast<int>(std::size(tactics));
-  EXPECT_GE(found1600, trials * 9 / 10);
-  EXPECT_LE(found800, trials * 85 / 100);
-  EXPECT_GE(found800, trials / 3);  // weak, not blind
+  // (About one move in ten overlooked at 800, one in a hundred and fifty at 1600.)
+  EXPECT_GE(found1600, trials * 96 / 100);
+  EXPECT_LE(found800, trials * 94 / 100);
+  EXPECT_GE(found800, trials / 2);  // weak, not blind
   setLevelElo(LEVEL_DEFAULT_ELO);
 }

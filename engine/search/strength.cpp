@@ -26,7 +26,7 @@ struct LevelPoint {
   LevelSettings settings;
 };
 constexpr LevelPoint levelPoints[] = {
-    {800, {400, 6, 300, 300}},     {1000, {1200, 5, 200, 160}},  {1200, {4000, 4, 130, 70}},
+    {800, {2500, 4, 155, 105}},    {1000, {4000, 4, 130, 70}},   {1200, {7700, 3, 105, 45}},
     {1400, {15000, 3, 80, 20}},    {1700, {250000, 2, 25, 0}},   {2000, {6000000, 1, 0, 0}},
 };
 constexpr int LEVEL_POINTS = sizeof(levelPoints) / sizeof(levelPoints[0]);
