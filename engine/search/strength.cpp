@@ -27,7 +27,7 @@ struct LevelPoint {
 };
 constexpr LevelPoint levelPoints[] = {
     {800, {2500, 4, 155, 105}},    {1000, {4000, 4, 130, 70}},   {1200, {7700, 3, 105, 45}},
-    {1400, {15000, 3, 80, 20}},    {1700, {250000, 2, 25, 0}},   {2000, {6000000, 1, 0, 0}},
+    {1400, {8000, 3, 95, 28}},     {1700, {80000, 2, 30, 0}},    {2000, {6000000, 1, 0, 0}},
 };
 constexpr int LEVEL_POINTS = sizeof(levelPoints) / sizeof(levelPoints[0]);
 static_assert(levelPoints[0].elo == LEVEL_MIN_ELO && levelPoints[LEVEL_POINTS - 1].elo == LEVEL_MAX_ELO);
@@ -129,6 +129,7 @@ int deepenLines(Bitboard checkers, int side, int depthLimit, int lines, const Ro
   if (iterationDepth > depthLimit) iterationDepth = depthLimit;
   return elapsedMs;
 }
+
 // The root moves that come to mind this time; every move when none would.
 const RootMoveSet& movesSeen(Bitboard checkers, int side, int blindPerMille) {
   seenMoves.allowedCount = seenMoves.excludedCount = 0;
@@ -164,6 +165,7 @@ int deepenAtLevel(Bitboard checkers, int side, int depthLimit) {
     if (weighed[i].pv[0] != chosen) continue;
     std::memcpy(pvTable[0], weighed[i].pv, sizeof(Move) * static_cast<size_t>(weighed[i].length));
     pvLength[0] = weighed[i].length;
+    if (weighed[i].length < MAX_PLY) pvTable[0][weighed[i].length] = 0;  // no reply from another line
     iterationValue[iterationDepth] = weighed[i].value;
   }
   return elapsedMs;
