@@ -26,7 +26,7 @@ struct LevelPoint {
   LevelSettings settings;
 };
 constexpr LevelPoint levelPoints[] = {
-    {800, {2500, 4, 155, 105}},    {1000, {4000, 4, 130, 70}},   {1200, {7700, 3, 105, 45}},
+    {800, {3100, 4, 147, 97}},     {1000, {5000, 4, 122, 62}},   {1200, {7700, 3, 105, 45}},
     {1400, {8000, 3, 95, 28}},     {1700, {80000, 2, 30, 0}},    {2000, {6000000, 1, 0, 0}},
 };
 constexpr int LEVEL_POINTS = sizeof(levelPoints) / sizeof(levelPoints[0]);
