@@ -139,7 +139,7 @@ struct GoLimits {
   bool ponder = false;
   // The words after "searchmoves", up to the next keyword.
   int searchMoveCount = 0;
-  char searchMoves[MAX_MOVES][8];
+  char searchMoves[MAX_MOVES][32];
   bool searchMovesCut = false;  // more words than the list holds
 };
 

@@ -14,6 +14,7 @@ void printUsage() {
   std::printf(
       "Usage: quorvane [-sd [DEPTH [FEN]]]\n"
       "       quorvane --uci\n"
+      "       quorvane bench [DEPTH]\n"
       "       quorvane --help | --version\n"
       "\n"
       "A chess engine for front ends such as xboard. It reads xboard protocol\n"
@@ -23,6 +24,8 @@ void printUsage() {
       "  -sd [DEPTH [FEN]]  unlimited clock and search depth DEPTH; with FEN, start\n"
       "                     from that position and wait for \"go\"\n"
       "  --uci              speak the UCI protocol instead of xboard\n"
+      "  bench [DEPTH]      search the bench positions to DEPTH (default 10), print\n"
+      "                     the node total and the speed, and exit\n"
       "  --help             print this text and exit\n"
       "  --version          print the version and exit\n"
       "\n"
