@@ -592,17 +592,19 @@ TEST(Uci, AnalysisUsesNoBook) {
 }
 
 // The UCI "bench" prints the command line's bench and leaves the engine ready
-// for the next position.
+// for the next position, also for one that adds moves to the last one.
 TEST(Uci, BenchCommand) {
   const EngineRun commandLine = runEngine("", {"bench", "4"});
   EngineSession s;
   ASSERT_TRUE(startUci(s));
-  const std::vector<std::string> bench = ask(s, "bench 4", "Nodes/second: ");
+  const std::vector<std::string> bench = ask(s, "position startpos\nbench 4", "Nodes/second: ");
   ASSERT_GE(bench.size(), 2u);
   const std::vector<std::string> expected = splitLines(commandLine.out);
   ASSERT_GE(expected.size(), 2u);
   EXPECT_EQ(bench[bench.size() - 2], expected[expected.size() - 2]);  // Nodes searched: N
-  EXPECT_EQ(readSearch(ask(s, "position startpos moves e2e4 e7e5\ngo depth 3", "bestmove")).info.size(), 3u);
+  const std::vector<std::string> after = ask(s, "position startpos moves e2e4 e7e5\ngo depth 3", "bestmove");
+  EXPECT_EQ(readSearch(after).info.size(), 3u);
+  for (const std::string& l : after) EXPECT_NE(l.rfind("info string", 0), 0u) << l;  // no move refused
   sendLine(s, "quit");
   EXPECT_EQ(endSession(s), 0);
 }

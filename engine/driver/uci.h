@@ -41,6 +41,10 @@ void uciPosition(const char* args);
 // from, and forgets the last position (after start-up and "ucinewgame").
 void uciKeepLoadedBook();
 
+// Forgets the last position, so that the next "position" sets the game up
+// again in full (after something else used the board).
+void uciForgetPosition();
+
 // "go ..." with the text after "go": searches and prints "bestmove".
 void uciGo(const char* args);
 

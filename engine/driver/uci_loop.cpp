@@ -105,6 +105,7 @@ void handleLine(const char* text) {
       int depth = BENCH_DEFAULT_DEPTH;
       readDecimal(p, &depth);
       runBench(depth);
+      uciForgetPosition();
       uciPosition("startpos");
       return;
     }
