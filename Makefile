@@ -22,7 +22,7 @@ DEV_FLAGS := -DQUORVANE_BOOK_DIR=
 PREFIX ?= /usr/local
 
 .PHONY: all build run test test-release test-sanitize fuzz deps clean perft-full bench match-long soak \
-	profile-build bench-variants install deb windows bench-windows
+	profile-build bench-variants install deb windows bench-windows cross
 
 all: build
 
@@ -58,6 +58,22 @@ WINDOWS := build/windows
 windows:
 	cmake -S . -B $(WINDOWS) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 	cmake --build $(WINDOWS) -j $(JOBS)
+
+# Statically linked Linux binaries for other processors, with Debian's cross
+# compilers (g++-<triplet>), one folder per Debian architecture:
+# build/cross/<arch>/quorvane and the benchmarks, e.g.
+# make cross CROSS_ARCHS="arm64 s390x". qemu-user runs them as they are
+# (qemu-aarch64 build/cross/arm64/quorvane); the release build's tests run
+# them so (tests/cross). Like the package, they read the installed book when
+# the working directory has none.
+CROSS_ARCHS ?= arm64 armhf i386 ppc64el s390x riscv64
+cross:
+	@for arch in $(CROSS_ARCHS); do \
+	  echo "== $$arch: build/cross/$$arch"; \
+	  cmake -S . -B build/cross/$$arch -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake \
+	    -DQUORVANE_CROSS_ARCH=$$arch >/dev/null && \
+	  cmake --build build/cross/$$arch -j $(JOBS) || exit 1; \
+	done
 
 # Speed of the Windows build under wine against the native build.
 bench-windows: build windows
