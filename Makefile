@@ -10,10 +10,13 @@ PROFILE := build/profile
 # `test`, `bench`, `profile-build`): the fastest pair measured (README,
 # Measurements). QUORVANE_ARCH=native is whatever the machine running make
 # has, so a build made on one machine is for that machine; x86-64 runs
-# everywhere (e.g. make build QUORVANE_ARCH=x86-64). Position-dependent
-# executables reach the tables a little faster.
+# everywhere (e.g. make build QUORVANE_ARCH=x86-64). On any other processor
+# (a build on an ARM board, say) it stays empty, the compiler's default, the
+# baseline of its Debian architecture: the compilers for POWER and RISC-V
+# know no -march=native at all. Position-dependent executables reach the
+# tables a little faster.
 FAST_CXX ?= $(shell command -v clang++ >/dev/null 2>&1 && echo clang++ || echo g++)
-QUORVANE_ARCH ?= native
+QUORVANE_ARCH ?= $(if $(filter x86_64,$(shell uname -m)),native,)
 FAST_FLAGS := -DCMAKE_CXX_COMPILER=$(FAST_CXX) -DQUORVANE_ARCH=$(QUORVANE_ARCH) -DQUORVANE_NO_PIE=ON
 
 # The test builds read no installed book: an installed engine's book would
