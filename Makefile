@@ -118,7 +118,9 @@ install:
 	cmake --build build/install -j $(JOBS) --target quorvane
 	DESTDIR="$(DESTDIR)" cmake --install build/install
 
-# The Debian package, built with debhelper into build/deb.
+# The Debian package, built with debhelper into build/deb; for another
+# architecture with DEB_HOST_ARCH, e.g. make deb DEB_HOST_ARCH=arm64
+# (dpkg-buildpackage -a and Debian's cross compiler).
 deb:
 	./tools/build-deb.sh build/deb
 
