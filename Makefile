@@ -67,8 +67,8 @@ windows:
 # build/cross/<arch>/quorvane and the benchmarks, e.g.
 # make cross CROSS_ARCHS="arm64 s390x". qemu-user runs them as they are
 # (qemu-aarch64 build/cross/arm64/quorvane); the release build's tests run
-# them so (tests/cross). Like the package, they read the installed book when
-# the working directory has none.
+# them so (tests/cross). As make install's engine, they read the book
+# installed below /usr/local when the working directory has none.
 CROSS_ARCHS ?= arm64 armhf i386 ppc64el s390x riscv64
 cross:
 	@for arch in $(CROSS_ARCHS); do \
