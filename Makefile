@@ -10,10 +10,13 @@ PROFILE := build/profile
 # `test`, `bench`, `profile-build`): the fastest pair measured (README,
 # Measurements). QUORVANE_ARCH=native is whatever the machine running make
 # has, so a build made on one machine is for that machine; x86-64 runs
-# everywhere (e.g. make build QUORVANE_ARCH=x86-64). Position-dependent
-# executables reach the tables a little faster.
+# everywhere (e.g. make build QUORVANE_ARCH=x86-64). On any other processor
+# (a build on an ARM board, say) it stays empty, the compiler's default, the
+# baseline of its Debian architecture: the compilers for POWER and RISC-V
+# know no -march=native at all. Position-dependent executables reach the
+# tables a little faster.
 FAST_CXX ?= $(shell command -v clang++ >/dev/null 2>&1 && echo clang++ || echo g++)
-QUORVANE_ARCH ?= native
+QUORVANE_ARCH ?= $(if $(filter x86_64,$(shell uname -m)),native,)
 FAST_FLAGS := -DCMAKE_CXX_COMPILER=$(FAST_CXX) -DQUORVANE_ARCH=$(QUORVANE_ARCH) -DQUORVANE_NO_PIE=ON
 
 # The test builds read no installed book: an installed engine's book would
@@ -22,7 +25,7 @@ DEV_FLAGS := -DQUORVANE_BOOK_DIR=
 PREFIX ?= /usr/local
 
 .PHONY: all build run test test-release test-sanitize fuzz deps clean perft-full bench match-long soak \
-	profile-build bench-variants install deb windows bench-windows
+	profile-build bench-variants install deb windows bench-windows cross
 
 all: build
 
@@ -58,6 +61,22 @@ WINDOWS := build/windows
 windows:
 	cmake -S . -B $(WINDOWS) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 	cmake --build $(WINDOWS) -j $(JOBS)
+
+# Statically linked Linux binaries for other processors, with Debian's cross
+# compilers (g++-<triplet>), one folder per Debian architecture:
+# build/cross/<arch>/quorvane and the benchmarks, e.g.
+# make cross CROSS_ARCHS="arm64 s390x". qemu-user runs them as they are
+# (qemu-aarch64 build/cross/arm64/quorvane); the release build's tests run
+# them so (tests/cross). As make install's engine, they read the book
+# installed below /usr/local when the working directory has none.
+CROSS_ARCHS ?= arm64 armhf i386 ppc64el s390x riscv64
+cross:
+	@for arch in $(CROSS_ARCHS); do \
+	  echo "== $$arch: build/cross/$$arch"; \
+	  cmake -S . -B build/cross/$$arch -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake \
+	    -DQUORVANE_CROSS_ARCH=$$arch >/dev/null && \
+	  cmake --build build/cross/$$arch -j $(JOBS) || exit 1; \
+	done
 
 # Speed of the Windows build under wine against the native build.
 bench-windows: build windows
@@ -99,7 +118,9 @@ install:
 	cmake --build build/install -j $(JOBS) --target quorvane
 	DESTDIR="$(DESTDIR)" cmake --install build/install
 
-# The Debian package, built with debhelper into build/deb.
+# The Debian package, built with debhelper into build/deb; for another
+# architecture with DEB_HOST_ARCH, e.g. make deb DEB_HOST_ARCH=arm64
+# (dpkg-buildpackage -a and Debian's cross compiler).
 deb:
 	./tools/build-deb.sh build/deb
 

@@ -1,7 +1,7 @@
-// Search benchmark: searches a fixed set of positions to a fixed depth from a
-// fresh state (hash tables, killers and history cleared; no book, no clock,
-// no input) and prints the total node count, which changes only when the
-// search's behaviour changes, with the time and the speed.
+// Search benchmark: the engine's bench positions (or the first lines of an
+// EPD file) searched to a fixed depth from a fresh state, as "quorvane bench"
+// does, with the total node count, which changes only when the search's
+// behaviour changes, the time and the speed.
 //   usage: search_bench [depth] [epd file]
 #include <chrono>
 #include <cstdio>
@@ -10,27 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "board/board_state.h"
-#include "board/fen.h"
-#include "driver/settings.h"
+#include "driver/bench.h"
 #include "driver/startup.h"
-#include "search/hash_tables.h"
-#include "search/poll.h"
-#include "search/search_state.h"
-#include "search/search_tables.h"
 #include "search/think.h"
-#include "platform/clock.h"
 
 namespace {
-constexpr int DEFAULT_DEPTH = 10;
-constexpr int POSITIONS = 16;  // the first lines of the file
+constexpr size_t FILE_POSITIONS = 16;  // the first lines of a file
 
 std::vector<std::string> readPositions(const char* path) {
   std::vector<std::string> fens;
   FILE* f = std::fopen(path, "r");
   if (!f) return fens;
   char line[1024];
-  while (fens.size() < POSITIONS && std::fgets(line, sizeof(line), f)) {
+  while (fens.size() < FILE_POSITIONS && std::fgets(line, sizeof(line), f)) {
     char* semi = std::strchr(line, ';');
     if (semi) *semi = 0;
     if (line[0] && line[0] != '\n') fens.emplace_back(line);
@@ -43,35 +35,20 @@ std::vector<std::string> readPositions(const char* path) {
 int main(int argc, char** argv) {
   // Depths are clamped as the engine clamps "sd": 1..63, what the per-ply
   // tables hold.
-  int depth = argc > 1 ? std::atoi(argv[1]) : DEFAULT_DEPTH;
-  if (depth < 1) depth = 1;
-  if (depth > MAX_PLY - 1) depth = MAX_PLY - 1;
-  const char* path = argc > 2 ? argv[2] : "tests/data/perft.epd";
+  const int depth = clampDepthLimit(argc > 1 ? std::atoi(argv[1]) : BENCH_DEFAULT_DEPTH);
+  std::vector<std::string> fens(benchPositions, benchPositions + BENCH_POSITION_COUNT);
+  if (argc > 2) {
+    fens = readPositions(argv[2]);
+    if (fens.empty()) {
+      std::fprintf(stderr, "no positions in %s\n", argv[2]);
+      return 1;
+    }
+  }
   initCoreTables();
   initLateTables();
-  const std::vector<std::string> fens = readPositions(path);
-  if (fens.empty()) {
-    std::fprintf(stderr, "no positions in %s\n", path);
-    return 1;
-  }
-  postThinking = 0;
-  inputPollEnabled = 0;
   uint64_t total = 0;
   const auto start = std::chrono::steady_clock::now();
-  for (const std::string& fen : fens) {
-    setBoardFromFen(fen.c_str());
-    clearHashTables();
-    std::memset(killerMove, 0, sizeof(killerMove));
-    std::memset(historyTable, 0, sizeof(historyTable));
-    std::memset(pvTable, 0, sizeof(pvTable));
-    nodeCount = qnodeCount = 0;
-    searchAborted = 0;
-    softTimeLimit = hardTimeLimit = ~0ull;
-    searchStartMs = wallClockMs();
-    const int side = board.sideToMove;
-    deepen(checkersOf(board.kingSquare[side], side), side, depth);
-    total += nodeCount + qnodeCount;
-  }
+  for (const std::string& fen : fens) total += benchSearch(fen.c_str(), depth);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("positions %zu depth %d\n", fens.size(), depth);

@@ -19,13 +19,15 @@ namespace {
 constexpr int LONG_WAIT_MS = 120000;  // generous: the sanitizer build is slow
 
 const std::regex infoLine(
-    R"(^info depth \d+ score (cp -?\d+|mate -?\d+) nodes \d+ nps \d+ time \d+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+$)");
+    R"(^info depth \d+ (multipv \d+ )?score (cp -?\d+|mate -?\d+) nodes \d+ nps \d+( hashfull \d+)? time \d+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+$)");
+const std::regex currmoveLine(R"(^info currmove [a-h][1-8][a-h][1-8][qrbn]? currmovenumber [1-9]\d*$)");
 const std::regex bestmoveLine(R"(^bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?$)");
 
 // Every line UCI mode may print: nothing else reaches standard output.
 bool isUciOutput(const std::string& line) {
   static const std::regex other(R"(^(id name .+|id author .+|option name .+|uciok|readyok|info string .+)$)");
-  return std::regex_match(line, infoLine) || std::regex_match(line, bestmoveLine) || std::regex_match(line, other);
+  return std::regex_match(line, infoLine) || std::regex_match(line, bestmoveLine) ||
+         std::regex_match(line, currmoveLine) || std::regex_match(line, other);
 }
 
 void expectOnlyUciOutput(const std::string& out) {
@@ -132,6 +134,8 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
                                         "option name OwnBook type check default true",
                                         "option name UCI_LimitStrength type check default false",
                                         "option name UCI_Elo type spin default 1500 min 800 max 2000",
+                                        "option name MultiPV type spin default 1 min 1 max 256",
+                                        "option name UCI_AnalyseMode type check default false",
                                         "uciok",
                                     }));
   // Options, known and unknown, and the commands without a search to act on
@@ -435,6 +439,177 @@ TEST(Uci, BookMessagesStayOffTheProtocol) {
   EXPECT_EQ(uci.out.rfind("id name Quorvane", 0), 0u) << uci.out;
   EXPECT_EQ(uci.err, "");
   expectOnlyUciOutput(uci.out);
+}
+
+namespace {
+// The word after the name in an info line ("" when the name is missing).
+std::string infoField(const std::string& line, const std::string& name) {
+  const size_t at = (line + " ").find(" " + name + " ");
+  if (at == std::string::npos) return "";
+  const size_t from = at + name.size() + 2;
+  return line.substr(from, line.find(' ', from) - from);
+}
+
+// The score of an info line as text: "cp 296", "mate 1".
+std::string infoScore(const std::string& line) {
+  const std::string kind = infoField(line, "score");
+  return kind + " " + infoField(line, kind);
+}
+
+int infoCp(const std::string& line) { return std::stoi(infoField(line, "cp")); }
+
+// The info lines of the last depth searched.
+std::vector<std::string> lastDepthLines(const Search& r) {
+  std::vector<std::string> lines;
+  if (r.info.empty()) return lines;
+  const std::string depth = infoField(r.info.back(), "depth");
+  for (const std::string& l : r.info)
+    if (infoField(l, "depth") == depth) lines.push_back(l);
+  return lines;
+}
+
+// White mates at once (d1d8), wins the queen (b4a6) or the rook (c1a3); every
+// other move does worse.
+const std::string threeLevels = "position fen 6k1/5ppp/q7/8/1N6/r7/5PPP/2BR2K1 w - - 0 1";
+}  // namespace
+
+// Each iteration reports the k best root moves best first, each with its own
+// exact score: the score each move gets when it is searched alone.
+TEST(Uci, MultiPvLinesBestFirstWithExactScores) {
+  std::string out;
+  const Search r = uciSearch("setoption name MultiPV value 3\n" + threeLevels, "go depth 6", &out);
+  ASSERT_EQ(r.info.size(), 18u) << out;  // three lines at each of six depths
+  for (size_t i = 0; i < r.info.size(); i++) {
+    EXPECT_EQ(infoField(r.info[i], "depth"), std::to_string(i / 3 + 1)) << r.info[i];
+    EXPECT_EQ(infoField(r.info[i], "multipv"), std::to_string(i % 3 + 1)) << r.info[i];
+  }
+  const std::vector<std::string> last = lastDepthLines(r);
+  ASSERT_EQ(last.size(), 3u);
+  EXPECT_EQ(infoField(last[0], "pv"), "d1d8");
+  EXPECT_EQ(infoScore(last[0]), "mate 1");
+  EXPECT_EQ(infoField(last[1], "pv"), "b4a6");
+  EXPECT_EQ(infoField(last[2], "pv"), "c1a3");
+  EXPECT_GT(infoCp(last[1]), infoCp(last[2]) + 300) << out;
+  EXPECT_EQ(r.bestmove, "bestmove d1d8");
+  for (int line : {1, 2}) {
+    const std::string move = infoField(last[line], "pv");
+    const Search alone = uciSearch(threeLevels, "go depth 6 searchmoves " + move);
+    ASSERT_FALSE(alone.info.empty());
+    EXPECT_EQ(infoScore(alone.info.back()), infoScore(last[line])) << move;
+  }
+
+  // With fewer legal moves than lines, a line per move (the king's three).
+  const Search few = uciSearch("setoption name MultiPV value 5\nposition fen 7k/8/8/8/8/8/8/K7 b - - 0 1", "go depth 3");
+  EXPECT_EQ(few.info.size(), 9u);
+  EXPECT_EQ(lastDepthLines(few).size(), 3u);
+}
+
+TEST(Uci, SearchMovesRestrictTheRoot) {
+  struct Case {
+    const char* setup;
+    const char* go;
+    std::vector<std::string> firstMoves;  // of the last depth's lines, in order
+    std::vector<std::string> infoStrings;
+  } cases[] = {
+      // Alone, and with other parameters after the list and before it.
+      {"", "go depth 5 searchmoves c1a3", {"c1a3"}, {}},
+      {"", "go searchmoves h2h3 c1a3 depth 5", {"c1a3"}, {}},
+      {"", "go nodes 3000 searchmoves h2h3", {"h2h3"}, {}},
+      // With MultiPV: the lines come from the list only, as many as it has.
+      {"setoption name MultiPV value 5\n", "go depth 5 searchmoves h2h3 c1a3 b4a6", {"b4a6", "c1a3", "h2h3"}, {}},
+      // Illegal and malformed moves are named and ignored; none legal: every move.
+      {"", "go depth 5 searchmoves e1e2 c1a3 zz",
+       {"c1a3"},
+       {"info string searchmoves: e1e2 is no legal move, ignored", "info string searchmoves: zz is no legal move, ignored"}},
+      {"", "go depth 5 searchmoves a1a8",
+       {"d1d8"},
+       {"info string searchmoves: a1a8 is no legal move, ignored",
+        "info string searchmoves: no legal move given, every move searched"}},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    const Search r = uciSearch(c.setup + threeLevels, c.go, &out);
+    std::vector<std::string> firstMoves, infoStrings;
+    for (const std::string& l : lastDepthLines(r)) firstMoves.push_back(infoField(l, "pv"));
+    for (const std::string& l : splitLines(out))
+      if (l.rfind("info string", 0) == 0) infoStrings.push_back(l);
+    EXPECT_EQ(firstMoves, c.firstMoves) << c.go << "\n" << out;
+    EXPECT_EQ(infoStrings, c.infoStrings) << c.go;
+    EXPECT_EQ(r.bestmove.substr(0, 13), "bestmove " + c.firstMoves[0]) << c.go;
+    for (const std::string& l : r.info)  // every depth, not only the last
+      EXPECT_NE(std::find(c.firstMoves.begin(), c.firstMoves.end(), infoField(l, "pv")), c.firstMoves.end()) << l;
+  }
+}
+
+// Past a second the search says which root move it is on (a few times a
+// second at most) and the iteration lines say how full the hash tables are.
+TEST(Uci, LongSearchReportsCurrentMoveAndHashFull) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  sendLine(s, "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8");
+  const auto start = std::chrono::steady_clock::now();
+  sendLine(s, "go infinite");
+  ASSERT_NE(waitForOutput(s, " hashfull ", LONG_WAIT_MS), std::string::npos) << s.out;
+  ASSERT_NE(waitForOutput(s, "info currmove ", LONG_WAIT_MS), std::string::npos) << s.out;
+  const std::vector<std::string> lines = ask(s, "stop", "bestmove");
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+  expectOnlyUciOutput(s.out);
+
+  int currmoves = 0, withHashFull = 0;
+  for (const std::string& l : splitLines(s.out)) {
+    if (std::regex_match(l, currmoveLine)) currmoves++;
+    if (!std::regex_match(l, infoLine)) continue;
+    const int time = std::stoi(infoField(l, "time"));
+    const std::string full = infoField(l, "hashfull");
+    EXPECT_EQ(full.empty(), time < 1000) << l;
+    if (!full.empty()) {
+      withHashFull++;
+      EXPECT_GT(std::stoi(full), 0) << l;
+      EXPECT_LE(std::stoi(full), 1000) << l;
+    }
+  }
+  EXPECT_GE(withHashFull, 1);
+  EXPECT_GE(currmoves, 1);
+  // None in the first second, then at least a quarter of a second apart.
+  EXPECT_LE(currmoves, ms / 250 + 1) << s.out;
+}
+
+// Analysis (the option, or "go infinite") shows the engine's own search,
+// never a book move.
+TEST(Uci, AnalysisUsesNoBook) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s, QUORVANE_SOURCE_DIR));  // where quorbook.pgn lies
+  EXPECT_EQ(readSearch(ask(s, "setoption name UCI_AnalyseMode value true\nposition startpos\ngo depth 3", "bestmove"))
+                .info.size(),
+            3u);
+  sendLine(s, "setoption name UCI_AnalyseMode value false\nposition startpos\ngo infinite");
+  ASSERT_NE(waitForOutput(s, "info depth 2 ", LONG_WAIT_MS), std::string::npos) << s.out;
+  EXPECT_TRUE(std::regex_match(ask(s, "stop", "bestmove").back(), bestmoveLine));
+  // Out of analysis the book answers again.
+  EXPECT_EQ(ask(s, "position startpos\ngo depth 3", "bestmove").front(), "info string book move");
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+  EXPECT_EQ(s.out.find("book move"), s.out.rfind("book move")) << s.out;  // that once only
+}
+
+// The UCI "bench" prints the command line's bench and leaves the engine ready
+// for the next position, also for one that adds moves to the last one.
+TEST(Uci, BenchCommand) {
+  const EngineRun commandLine = runEngine("", {"bench", "4"});
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  const std::vector<std::string> bench = ask(s, "position startpos\nbench 4", "Nodes/second: ");
+  ASSERT_GE(bench.size(), 2u);
+  const std::vector<std::string> expected = splitLines(commandLine.out);
+  ASSERT_GE(expected.size(), 2u);
+  EXPECT_EQ(bench[bench.size() - 2], expected[expected.size() - 2]);  // Nodes searched: N
+  const std::vector<std::string> after = ask(s, "position startpos moves e2e4 e7e5\ngo depth 3", "bestmove");
+  EXPECT_EQ(readSearch(after).info.size(), 3u);
+  for (const std::string& l : after) EXPECT_NE(l.rfind("info string", 0), 0u) << l;  // no move refused
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
 }
 
 // A limited strength: the level's few nodes (every finished iteration lies

@@ -1,7 +1,9 @@
 // Program entry: start-up, then the command loop until "quit"; with the
-// first argument "--uci" the UCI loop instead ("--elo N" may stand anywhere).
+// first argument "--uci" the UCI loop instead, with "bench" the bench; "--elo N"
+// may stand anywhere on the other command lines.
 #include <cstring>
 
+#include "driver/bench.h"
 #include "driver/book.h"
 #include "driver/command_loop.h"
 #include "driver/startup.h"
@@ -10,6 +12,7 @@
 
 int main(int argc, char** argv) {
   if (answerInfoSwitch(argc, argv)) return 0;
+  if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return benchCommandLine(argc, argv);
   if (!takeLevelSwitch(&argc, argv)) return 2;
   const bool uci = argc > 1 && std::strcmp(argv[1], "--uci") == 0;
   if (uci) bookMessages = 0;  // standard output carries nothing but UCI

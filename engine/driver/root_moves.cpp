@@ -61,6 +61,9 @@ int playMoveAtRoot(Move move) {
       std::printf("1/2-1/2 {Draw by Fifty Move Rule}\n");
       return DRAW_BY_FIFTY_MOVES;
     case 3:
+      // The search scores every such ending as a draw, but only a dead
+      // position ends the game: a front end scores any other claim as lost.
+      if (!deadPosition()) break;
       std::printf("1/2-1/2 {Insufficient material}\n");
       return DRAW_BY_MATERIAL;
     default:

@@ -13,6 +13,10 @@ constexpr int UCI_LINE_SIZE = 8192;
 // front end's pondering setting, stored (the front end itself says "go ponder").
 extern int uciOwnBook;
 extern int uciPonderOption;
+// Lines per iteration (MultiPV, 1..MAX_ROOT_LINES) and analysis mode, in
+// which the book is not used.
+extern int uciMultiPv;
+extern int uciAnalyseMode;
 // Set by "quit" or end of input, also when they arrive during a search.
 extern int uciQuitRequested;
 // A command that arrived during a search and waits for the loop (empty: none).
@@ -36,6 +40,10 @@ void uciPosition(const char* args);
 // Takes the book as just loaded as the one every "position startpos" starts
 // from, and forgets the last position (after start-up and "ucinewgame").
 void uciKeepLoadedBook();
+
+// Forgets the last position, so that the next "position" sets the game up
+// again in full (after something else used the board).
+void uciForgetPosition();
 
 // "go ..." with the text after "go": searches and prints "bestmove".
 void uciGo(const char* args);

@@ -6,6 +6,9 @@
 // waiting line to uciSearchInput: "isready" is answered at once, "stop" and
 // "quit" end the search, "ponderhit" turns a ponder search into the timed one
 // without restarting it; commands for the loop end the search and wait.
+// "searchmoves" restricts the root, the MultiPV option sets the lines per
+// iteration, and a search past a second reports the root move it is on and
+// how full the hash tables are.
 #include <cstdio>
 #include <cstring>
 
@@ -14,9 +17,13 @@
 #include "driver/number_text.h"
 #include "driver/settings.h"
 #include "driver/uci.h"
+#include "driver/move_text.h"
 #include "movegen/movegen.h"
+#include "platform/clock.h"
 #include "platform/input.h"
+#include "search/hash_tables.h"
 #include "search/poll.h"
+#include "search/root_lines.h"
 #include "search/search_state.h"
 #include "search/search_tables.h"
 #include "search/strength.h"
@@ -31,6 +38,36 @@ uint64_t nodeLimit = 0; // 0 = none
 
 constexpr int NODE_LIMIT_POLL_MASK = 0x3FF;  // a node limit is checked every 1,024 nodes
 constexpr int DEFAULT_POLL_MASK = 0xFFFF;
+
+// Short searches stay quiet; longer ones say which root move they are on, a
+// few times a second at most.
+constexpr int64_t REPORT_AFTER_MS = 1000;
+constexpr int64_t CURRENT_MOVE_GAP_MS = 250;
+Move currentRootMove = 0;
+int currentRootNumber = 0;
+int currentRootSerial = 0;   // counts the root moves started in this search
+int reportedRootSerial = 0;  // the last one reported
+int64_t lastCurrentMoveMs = 0;
+
+void reportCurrentMove() {
+  if (currentRootSerial == reportedRootSerial) return;
+  const int64_t now = wallClockMs();
+  if (now - searchStartMs < REPORT_AFTER_MS || now - lastCurrentMoveMs < CURRENT_MOVE_GAP_MS) return;
+  char text[6];
+  uciMoveText(currentRootMove, text);
+  std::printf("info currmove %s currmovenumber %d\n", text, currentRootNumber);
+  reportedRootSerial = currentRootSerial;
+  lastCurrentMoveMs = now;
+}
+
+// A root move just started: reported now if the rate allows, else by a later
+// poll while it is still being searched.
+void rootMoveBegins(Move move, int number) {
+  currentRootMove = move;
+  currentRootNumber = number;
+  currentRootSerial++;
+  reportCurrentMove();
+}
 
 // A line that arrived during a search, or while a ponder or infinite search
 // waits for its release. Returns 1 when the search is to end.
@@ -101,15 +138,39 @@ struct GoLimits {
   int nodes = 0;
   bool infinite = false;
   bool ponder = false;
+  // The words after "searchmoves", up to the next keyword.
+  int searchMoveCount = 0;
+  char searchMoves[MAX_MOVES][32];
+  bool searchMovesCut = false;  // more words than the list holds
 };
+
+bool isGoKeyword(const char* w) {
+  static const char* const keywords[] = {"wtime",    "btime",    "winc",   "binc",        "movestogo", "movetime",
+                                         "depth",    "nodes",    "mate",   "infinite",    "ponder",    "searchmoves"};
+  for (const char* k : keywords)
+    if (std::strcmp(w, k) == 0) return true;
+  return false;
+}
 
 GoLimits parseGo(const char* args) {
   GoLimits g;
   char word[32];
   const char* p = args;
+  bool inSearchMoves = false;
   while ((p = nextWord(p, word, sizeof(word))) != nullptr) {
     int* number = nullptr;
-    if (std::strcmp(word, "wtime") == 0) {
+    if (inSearchMoves && !isGoKeyword(word)) {
+      if (g.searchMoveCount == MAX_MOVES) {
+        g.searchMovesCut = true;
+        continue;
+      }
+      std::snprintf(g.searchMoves[g.searchMoveCount++], sizeof(g.searchMoves[0]), "%s", word);
+      continue;
+    }
+    inSearchMoves = false;
+    if (std::strcmp(word, "searchmoves") == 0) {
+      inSearchMoves = true;
+    } else if (std::strcmp(word, "wtime") == 0) {
       number = &g.time[WHITE];
       g.clockGiven[WHITE] = true;
     } else if (std::strcmp(word, "btime") == 0) {
@@ -132,7 +193,7 @@ GoLimits parseGo(const char* args) {
     } else if (std::strcmp(word, "ponder") == 0) {
       g.ponder = true;
     }
-    // Other words ("searchmoves", "mate" and their arguments) are skipped.
+    // Other words ("mate" and its argument) are skipped.
     if (number) {
       const char* after = readDecimal(p, number);
       if (after) p = after;
@@ -146,6 +207,34 @@ GoLimits parseGo(const char* args) {
 // increment in whole seconds; "movetime" fixes both limits as "st" does, in
 // milliseconds. Only a depth, a node count or "infinite" searches without a
 // clock; a bare "go" thinks on xboard mode's default clock.
+bool looksLikeMove(const char* w) {
+  const size_t n = std::strlen(w);
+  return (n == 4 || (n == 5 && std::strchr("qrbn", w[4]))) && w[0] >= 'a' && w[0] <= 'h' && w[1] >= '1' &&
+         w[1] <= '8' && w[2] >= 'a' && w[2] <= 'h' && w[3] >= '1' && w[3] <= '8';
+}
+
+// The legal moves among the "searchmoves" words, each once; the others are
+// named in an info string and ignored. No legal move at all leaves the root
+// unrestricted. Overwrites the ply-0 move list.
+void readSearchMoves(GoLimits& g, int side, RootMoveSet& set) {
+  set.allowedCount = 0;
+  set.excludedCount = 0;
+  for (int i = 0; i < g.searchMoveCount; i++) {
+    char* w = g.searchMoves[i];
+    const Move m = looksLikeMove(w) ? moveFromText(w, side, 0) : 0;
+    if (m <= 0) {
+      std::printf("info string searchmoves: %s is no legal move, ignored\n", g.searchMoves[i]);
+      continue;
+    }
+    bool known = false;
+    for (int j = 0; j < set.allowedCount; j++) known = known || set.allowed[j] == m;
+    if (!known) set.allowed[set.allowedCount++] = m;
+  }
+  if (g.searchMovesCut) std::printf("info string searchmoves: more moves than a position has, the rest ignored\n");
+  if (g.searchMoveCount > 0 && set.allowedCount == 0)
+    std::printf("info string searchmoves: no legal move given, every move searched\n");
+}
+
 void setLimits(const GoLimits& g, int side) {
   if (g.moveTime > 0) {
     softTimeLimit = hardTimeLimit = static_cast<uint64_t>(g.moveTime);
@@ -168,12 +257,13 @@ void uciMoveText(Move move, char* text) {
   text[5] = 0;
 }
 
-void printUciInfoLine(int elapsedMs) {
+namespace {
+void printLine(const RootLine& line, int number, int ms) {
   char text[1024];
-  const int value = iterationValue[iterationDepth];
+  const int value = line.value;
   const uint64_t nodes = nodeCount + qnodeCount;
-  const int ms = elapsedMs > 0 ? elapsedMs : 0;
   int n = std::snprintf(text, sizeof(text), "info depth %d ", iterationDepth);
+  if (uciMultiPv > 1) n += std::snprintf(text + n, sizeof(text) - n, "multipv %d ", number);
   // Mate scores are 32000 minus the plies to the mate; UCI counts moves.
   if (value >= MATE_SCORE - MAX_PLY)
     n += std::snprintf(text + n, sizeof(text) - n, "score mate %d", (MATE_SCORE - value + 1) / 2);
@@ -181,19 +271,27 @@ void printUciInfoLine(int elapsedMs) {
     n += std::snprintf(text + n, sizeof(text) - n, "score mate -%d", (MATE_SCORE + value + 1) / 2);
   else
     n += std::snprintf(text + n, sizeof(text) - n, "score cp %d", value);
-  n += std::snprintf(text + n, sizeof(text) - n, " nodes %llu nps %llu time %d pv",
-                     static_cast<unsigned long long>(nodes),
-                     static_cast<unsigned long long>(nodes * 1000 / static_cast<uint64_t>(ms > 0 ? ms : 1)), ms);
-  for (int i = 0; i < pvLength[0] && i < MAX_PLY; i++) {
+  n += std::snprintf(text + n, sizeof(text) - n, " nodes %llu nps %llu", static_cast<unsigned long long>(nodes),
+                     static_cast<unsigned long long>(nodes * 1000 / static_cast<uint64_t>(ms > 0 ? ms : 1)));
+  if (ms >= REPORT_AFTER_MS) n += std::snprintf(text + n, sizeof(text) - n, " hashfull %d", hashFullPermille());
+  n += std::snprintf(text + n, sizeof(text) - n, " time %d pv", ms);
+  for (int i = 0; i < line.length && i < MAX_PLY; i++) {
     char move[6];
-    uciMoveText(pvTable[0][i], move);
+    uciMoveText(line.pv[i], move);
     n += std::snprintf(text + n, sizeof(text) - n, " %s", move);
   }
   std::printf("%s\n", text);
 }
+}  // namespace
+
+void printUciInfoLine(int elapsedMs) {
+  const int ms = elapsedMs > 0 ? elapsedMs : 0;
+  for (int i = 0; i < rootLineCount; i++) printLine(rootLines[i], i + 1, ms);
+}
 
 void uciSearchInput() {
   if (nodeLimit && nodeCount + qnodeCount >= nodeLimit) searchAborted = 1;
+  reportCurrentMove();
   if (inputWaiting() == 0) return;
   if (readSearchLine()) {
     searchEnded = 1;
@@ -204,7 +302,7 @@ void uciSearchInput() {
 }
 
 void uciGo(const char* args) {
-  const GoLimits g = parseGo(args);
+  GoLimits g = parseGo(args);
   const int side = board.sideToMove;
   const Bitboard checkers = checkersOf(board.kingSquare[side], side);
   ponderSearch = g.ponder;
@@ -221,12 +319,28 @@ void uciGo(const char* args) {
     setLimits(g, side);
     nodeLimit = g.nodes > 0 ? static_cast<uint64_t>(g.nodes) : 0;
     pollIntervalMask = nodeLimit ? NODE_LIMIT_POLL_MASK : DEFAULT_POLL_MASK;
+    static RootMoveSet rootSet;
+    readSearchMoves(g, side, rootSet);
     pondering = g.ponder;
     startThinkClock();
-    if (uciOwnBook && bookActive) best = chooseBookMove(side);
-    if (best) std::printf("info string book move\n");
-    else if (strengthLimited) deepenAtLevel(checkers, side, depthLimit);
-    else deepen(checkers, side, depthLimit);
+    // Analysis shows the engine's own search, never a book move.
+    if (uciOwnBook && bookActive && !uciAnalyseMode && !g.infinite && rootSet.allowedCount == 0)
+      best = chooseBookMove(side);
+    if (best) {
+      std::printf("info string book move\n");
+    } else {
+      currentRootSerial = reportedRootSerial = 0;
+      lastCurrentMoveMs = searchStartMs;
+      rootMoveStarted = rootMoveBegins;
+      if (strengthLimited) deepenAtLevel(checkers, side, depthLimit);
+      else deepen(checkers, side, depthLimit, uciMultiPv, rootSet);
+      rootMoveStarted = nullptr;
+      // Stopped before any root move was done: still a move of the set.
+      if (rootLineCount == 0 && rootSet.allowedCount > 0) {
+        pvTable[0][0] = rootSet.allowed[0];
+        pvTable[0][1] = 0;
+      }
+    }
   } else {
     std::printf(checkers ? "info string no legal move: checkmate\n" : "info string no legal move: stalemate\n");
   }

@@ -1,11 +1,12 @@
 // UCI mode's command loop: identification and options, "isready",
-// "ucinewgame", "setoption", "position" and "go"; "stop" and "ponderhit" only
+// "ucinewgame", "setoption", "position", "go" and "bench"; "stop" and "ponderhit" only
 // mean something while a search runs (uci_go.cpp). Nothing but UCI lines goes
 // to standard output.
 #include <cstdio>
 #include <cstring>
 
 #include "board/board_state.h"
+#include "driver/bench.h"
 #include "driver/book.h"
 #include "driver/number_text.h"
 #include "driver/settings.h"
@@ -13,11 +14,14 @@
 #include "driver/version.h"
 #include "platform/input.h"
 #include "search/poll.h"
+#include "search/root_lines.h"
 #include "search/strength.h"
 #include "search/think.h"
 
 int uciOwnBook = 1;
 int uciPonderOption = 0;
+int uciMultiPv = 1;
+int uciAnalyseMode = 0;
 int uciQuitRequested = 0;
 char uciPendingLine[UCI_LINE_SIZE];
 
@@ -48,6 +52,12 @@ void setOption(const char* args) {
       break;
     }
   }
+  if (sameWord(name, "MultiPV")) {
+    int lines = 0;
+    // Out of range is brought into it; no number leaves the setting.
+    if (readDecimal(value, &lines)) uciMultiPv = lines < 1 ? 1 : lines > MAX_ROOT_LINES ? MAX_ROOT_LINES : lines;
+    return;
+  }
   if (sameWord(name, "UCI_Elo")) {
     int elo = 0;
     const char* end = readDecimal(value, &elo);
@@ -56,7 +66,9 @@ void setOption(const char* args) {
   }
   const bool on = sameWord(value, "true");
   if (!on && !sameWord(value, "false")) return;
-  if (sameWord(name, "OwnBook")) {
+  if (sameWord(name, "UCI_AnalyseMode")) {
+    uciAnalyseMode = on;
+  } else if (sameWord(name, "OwnBook")) {
     uciOwnBook = on;
     if (!on) bookActive = 0;  // until the next "position startpos" finds it back on
   } else if (sameWord(name, "Ponder")) {
@@ -74,6 +86,8 @@ void identify() {
   // The defaults are the level "--elo" set, if any.
   std::printf("option name UCI_LimitStrength type check default %s\n", strengthLimited ? "true" : "false");
   std::printf("option name UCI_Elo type spin default %d min %d max %d\n", strengthElo, LEVEL_MIN_ELO, LEVEL_MAX_ELO);
+  std::printf("option name MultiPV type spin default 1 min 1 max %d\n", MAX_ROOT_LINES);
+  std::printf("option name UCI_AnalyseMode type check default false\n");
   std::printf("uciok\n");
 }
 
@@ -97,6 +111,16 @@ void handleLine(const char* text) {
     if (std::strcmp(word, "setoption") == 0) return setOption(p);
     if (std::strcmp(word, "position") == 0) return uciPosition(p);
     if (std::strcmp(word, "go") == 0) return uciGo(p);
+    if (std::strcmp(word, "bench") == 0) {
+      // For testing tools: the bench as on the command line; it leaves the
+      // tables cleared and the start position set up.
+      int depth = BENCH_DEFAULT_DEPTH;
+      readDecimal(p, &depth);
+      runBench(depth);
+      uciForgetPosition();
+      uciPosition("startpos");
+      return;
+    }
     if (std::strcmp(word, "quit") == 0) {
       uciQuitRequested = 1;
       return;

@@ -99,6 +99,8 @@ void normaliseMoves(const char* text, char* out) {
 }
 }  // namespace
 
+void uciForgetPosition() { lastStart[0] = 0; }
+
 void uciKeepLoadedBook() {
   std::memcpy(loadedBookGameSide, bookGameSide, sizeof(bookGameSide));
   std::memcpy(loadedBookGameCount, bookGameCount, sizeof(bookGameCount));

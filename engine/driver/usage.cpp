@@ -15,6 +15,7 @@ void printUsage() {
   std::printf(
       "Usage: quorvane [--elo N] [-sd [DEPTH [FEN]]]\n"
       "       quorvane --uci [--elo N]\n"
+      "       quorvane bench [DEPTH]\n"
       "       quorvane --help | --version\n"
       "\n"
       "A chess engine for front ends such as xboard. It reads xboard protocol\n"
@@ -26,6 +27,8 @@ void printUsage() {
       "  --uci              speak the UCI protocol instead of xboard\n"
       "  --elo N            play at a level of about N Elo (%d to %d) instead of\n"
       "                     full strength\n"
+      "  bench [DEPTH]      search the bench positions to DEPTH (default 10), print\n"
+      "                     the node total and the speed, and exit\n"
       "  --help             print this text and exit\n"
       "  --version          print the version and exit\n"
       "\n"

@@ -46,3 +46,10 @@ void clearHashTables() {
   std::memset(boundTable, 0, BOUND_TABLE_SIZE * sizeof(uint64_t));
   std::memset(moveTable, 0, MOVE_TABLE_SIZE * sizeof(uint64_t));
 }
+
+int hashFullPermille() {
+  constexpr int SAMPLE = 1000;
+  int used = 0;
+  for (int i = 0; i < SAMPLE; i++) used += (moveTable[i] != 0) + (boundTable[i] != 0);
+  return used / 2;
+}

@@ -25,6 +25,10 @@ extern uint64_t* boundTable;
 
 void clearHashTables();
 
+// How full the tables are, in permille: the share of used entries among the
+// first 1,000 of each (an empty entry is 0), as front ends show it.
+int hashFullPermille();
+
 // The side to move enters the bound key through the depth key, so the flag
 // key is always the white-to-move one.
 inline uint64_t boundKey(int depth, int side) {

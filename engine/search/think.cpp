@@ -108,9 +108,11 @@ int deepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMov
       break;
     }
     if (postThinking && pvLength[0] > 0) printThinkingLine(elapsedMs);
-    // A forced mate within the depth searched cannot get shorter; past half
-    // the soft limit another iteration would rarely finish.
-    if (!pondering && (iterationDepth >= MATE_SCORE - iterationValue[iterationDepth] ||
+    // A forced mate within the depth searched cannot get shorter (with
+    // several lines, once the last line shown is such a mate); past half the
+    // soft limit another iteration would rarely finish.
+    const int settled = lines > 1 && rootLineCount > 0 ? rootLines[rootLineCount - 1].value : iterationValue[iterationDepth];
+    if (!pondering && (iterationDepth >= MATE_SCORE - settled ||
                        static_cast<uint64_t>(static_cast<uint32_t>(elapsedMs)) > softTimeLimit / 2))
       break;
     if (searchAborted) break;

@@ -1,0 +1,28 @@
+// The bench: a fixed set of positions, each searched to a fixed depth from a
+// fresh state. Its node total changes only when the search's behaviour
+// changes; at the default depth it is the engine's signature. Run as
+// "quorvane bench [DEPTH]", as the UCI command "bench [DEPTH]" and by
+// bench/search_bench.
+#pragma once
+
+#include <cstdint>
+
+constexpr int BENCH_POSITION_COUNT = 16;
+constexpr int BENCH_DEFAULT_DEPTH = 10;
+extern const char* const benchPositions[BENCH_POSITION_COUNT];
+
+// Searches the FEN position to depth (brought into 1..63) with cleared hash
+// tables, killers, history and line, one line over every root move, no
+// book, no clock, no input and no output; returns its nodes (main search and
+// quiescence), or 0 for a refused FEN. The board is left at the position.
+uint64_t benchSearch(const char* fen, int depth);
+
+// Every bench position at depth, a line each, then "Total time (ms): T",
+// "Nodes searched: N" and "Nodes/second: M". The board is left at the last
+// position.
+void runBench(int depth);
+
+// "quorvane bench [DEPTH]": builds the tables (no book) and runs the bench at
+// DEPTH, BENCH_DEFAULT_DEPTH without one; returns the exit status, 0, or 2
+// for a DEPTH that is no number.
+int benchCommandLine(int argc, char** argv);

@@ -1,0 +1,45 @@
+// "quorvane bench [DEPTH]" through the real binary: the closing lines that
+// testing frameworks read, and the engine's signature at the default depth.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+unsigned long long totalOf(const std::string& out) {
+  std::smatch m;
+  if (!std::regex_search(out, m, std::regex(R"(\nNodes searched: (\d+)\nNodes/second: \d+\n$)"))) return 0;
+  return std::stoull(m[1]);
+}
+}  // namespace
+
+TEST(Bench, ClosingLinesAndTheSignature) {
+#ifdef QUORVANE_SANITIZED
+  // Depth 10 takes minutes here; a shallow bench checks the same lines.
+  const EngineRun shallow = runEngine("", {"bench", "5"}, "", 300);
+  EXPECT_EQ(shallow.status, 0) << shallow.err;
+  EXPECT_GT(totalOf(shallow.out), 0u) << shallow.out;
+#else
+  const EngineRun run = runEngine("", {"bench"}, "", 300);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(totalOf(run.out), 21397516ull) << run.out;
+  // A line per position before the totals, whose nodes they add up.
+  unsigned long long sum = 0;
+  int positions = 0;
+  const std::regex positionLine(R"(^Position (\d+)/16 depth 10 nodes (\d+)$)");
+  for (const std::string& line : splitLines(run.out)) {
+    std::smatch m;
+    if (!std::regex_match(line, m, positionLine)) continue;
+    EXPECT_EQ(std::stoi(m[1]), ++positions);
+    sum += std::stoull(m[2]);
+  }
+  EXPECT_EQ(positions, 16);
+  EXPECT_EQ(sum, 21397516ull);
+#endif
+  const EngineRun bad = runEngine("", {"bench", "deep"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_NE(bad.err.find("DEPTH"), std::string::npos) << bad.err;
+}
