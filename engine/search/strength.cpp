@@ -121,7 +121,12 @@ int deepenLines(Bitboard checkers, int side, int depthLimit, int lines, const Ro
     }
     weighedCount = rootLineCount;
     std::memcpy(weighed, rootLines, sizeof(RootLine) * static_cast<size_t>(weighedCount));
-    if (postThinking) printThinkingLine(elapsedMs);
+    if (postThinking) {
+      // Only the best line is shown: the others are the level's private choice.
+      rootLineCount = 1;
+      printThinkingLine(elapsedMs);
+      rootLineCount = weighedCount;
+    }
     if (iterationDepth >= MATE_SCORE - iterationValue[iterationDepth] ||
         static_cast<uint64_t>(static_cast<uint32_t>(elapsedMs)) > softTimeLimit / 2)
       break;
