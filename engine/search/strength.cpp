@@ -27,7 +27,7 @@ struct LevelPoint {
 };
 constexpr LevelPoint levelPoints[] = {
     {800, {3100, 4, 147, 97}},     {1000, {5000, 4, 122, 62}},   {1200, {7700, 3, 105, 45}},
-    {1400, {8000, 3, 95, 28}},     {1700, {80000, 2, 30, 0}},    {2000, {6000000, 1, 0, 0}},
+    {1400, {11000, 3, 88, 24}},   {1700, {80000, 2, 30, 0}},    {2000, {6000000, 1, 0, 0}},
 };
 constexpr int LEVEL_POINTS = sizeof(levelPoints) / sizeof(levelPoints[0]);
 static_assert(levelPoints[0].elo == LEVEL_MIN_ELO && levelPoints[LEVEL_POINTS - 1].elo == LEVEL_MAX_ELO);
