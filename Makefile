@@ -25,7 +25,7 @@ DEV_FLAGS := -DQUORVANE_BOOK_DIR=
 PREFIX ?= /usr/local
 
 .PHONY: all build run test test-release test-sanitize fuzz deps clean perft-full bench match-long soak \
-	profile-build bench-variants install deb windows bench-windows cross
+	profile-build bench-variants install deb windows bench-windows calibrate cross
 
 all: build
 
@@ -107,6 +107,12 @@ fuzz:
 # Options go through MATCH_ARGS and SOAK_ARGS, e.g. MATCH_ARGS="--games 4".
 match-long: build
 	python3 tools/long_match.py --engine $(RELEASE)/quorvane $(MATCH_ARGS)
+
+# Not part of `make test`: the strength levels against stockfish's rated
+# levels and a ladder of levels below them (about 40 minutes; README, Strength
+# levels). Options go through CALIBRATE_ARGS, e.g. CALIBRATE_ARGS="--games 20".
+calibrate: build
+	python3 tools/calibrate_strength.py --engine $(RELEASE)/quorvane $(CALIBRATE_ARGS)
 
 soak:
 	python3 tools/soak.py --build-dir $(SANITIZE) $(SOAK_ARGS)
