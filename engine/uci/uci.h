@@ -80,6 +80,11 @@ GoLimits parseGo(const char* args);
 // depth limit (1..63).
 int setGoLimits(const GoLimits& g, int side);
 
+// The widest poll interval of a UCI search, as a mask of node-count bits
+// (65,535 by default); a fuzzer narrows it so that input comes during its
+// short searches.
+extern int uciPollMaskCap;
+
 // "go ..." with the text after "go": searches and prints "bestmove".
 void uciGo(const char* args);
 

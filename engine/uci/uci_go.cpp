@@ -18,6 +18,8 @@
 #include "search/think.h"
 #include "uci/uci.h"
 
+int uciPollMaskCap = 0xFFFF;
+
 namespace {
 uint64_t nodeLimit = 0;  // 0 = none
 
@@ -27,6 +29,8 @@ uint64_t nodeLimit = 0;  // 0 = none
 constexpr int FINE_POLL_MASK = 0x3FF;
 constexpr int DEFAULT_POLL_MASK = 0xFFFF;
 constexpr uint64_t SHORT_BUDGET_MS = 3000;
+
+int pollMask(int wanted) { return wanted & uciPollMaskCap; }
 
 // The reply after best that the principal variation expects, when it is legal.
 Move ponderReply(Move best, int side) {
@@ -170,7 +174,7 @@ void uciGo(const char* args) {
   if (searched) {
     const int depthLimit = setGoLimits(g, side);
     nodeLimit = g.nodes > 0 ? static_cast<uint64_t>(g.nodes) : 0;
-    pollIntervalMask = nodeLimit || hardTimeLimit < SHORT_BUDGET_MS ? FINE_POLL_MASK : DEFAULT_POLL_MASK;
+    pollIntervalMask = pollMask(nodeLimit || hardTimeLimit < SHORT_BUDGET_MS ? FINE_POLL_MASK : DEFAULT_POLL_MASK);
     pondering = g.ponder;
     const RootSearch search = searchRootMove(checkers, side, depthLimit, uciOwnBook && bookActive);
     if (search.bookMove) {
