@@ -476,17 +476,24 @@ TEST(Uci, GamesAtTheHistoryLimit) {
 // after the limit starts with a NUL byte, and input echoed in info strings
 // with nothing but printable characters.
 TEST(Uci, LongLinesAndControlBytes) {
+  const std::string tooLong = "info string line too long, ignored";
+  const struct {
+    std::string lines;
+    std::vector<std::string> reply;  // then "readyok"
+  } cases[] = {
+      {std::string(8183, ' ') + "isready", {}},
+      {std::string(8184, ' ') + "isready\nisready", {tooLong}},
+      {std::string(8190, 'a') + std::string(1, '\0') + "bbbbb\nisready", {tooLong}},
+      {"position fen 8/8\rreadyok\nisready", {"info string invalid FEN: 8/8?readyok; start position set"}},
+      {"\x1b[2Jhello\x07\nisready", {"info string unknown command: ?[2Jhello?"}},
+  };
   EngineSession s;
   ASSERT_TRUE(startUci(s));
-  EXPECT_EQ(ask(s, std::string(8183, ' ') + "isready", "readyok"), (std::vector<std::string>{"readyok"}));
-  EXPECT_EQ(ask(s, std::string(8184, ' ') + "isready\nisready", "readyok"),
-            (std::vector<std::string>{"info string line too long, ignored", "readyok"}));
-  EXPECT_EQ(ask(s, std::string(8190, 'a') + std::string(1, '\0') + "bbbbb\nisready", "readyok"),
-            (std::vector<std::string>{"info string line too long, ignored", "readyok"}));
-  EXPECT_EQ(ask(s, "position fen 8/8\rreadyok\nisready", "readyok\n"),
-            (std::vector<std::string>{"info string invalid FEN: 8/8?readyok; start position set", "readyok"}));
-  EXPECT_EQ(ask(s, "\x1b[2Jhello\x07\nisready", "readyok"),
-            (std::vector<std::string>{"info string unknown command: ?[2Jhello?", "readyok"}));
+  for (const auto& c : cases) {
+    std::vector<std::string> expected = c.reply;
+    expected.push_back("readyok");
+    EXPECT_EQ(ask(s, c.lines, "readyok\n"), expected) << c.lines.substr(0, 40);
+  }
   quitUci(s);
 }
 
