@@ -135,7 +135,7 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
                                         "id author the Quorvane developers",
                                         "option name Ponder type check default false",
                                         "option name OwnBook type check default true",
-                                        "option name Move Overhead type spin default 10 min 0 max 5000",
+                                        "option name Move Overhead type spin default 20 min 0 max 5000",
                                         "uciok",
                                     }));
   // Options, known and unknown, and the commands without a search to act on

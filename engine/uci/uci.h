@@ -13,7 +13,7 @@
 extern int uciOwnBook;
 extern int uciPonderOption;
 extern int uciMoveOverhead;
-constexpr int MOVE_OVERHEAD_DEFAULT = 10;
+constexpr int MOVE_OVERHEAD_DEFAULT = 20;
 constexpr int MOVE_OVERHEAD_MAX = 5000;
 
 // Set by "quit" or end of input, also when they arrive during a search.

@@ -25,12 +25,20 @@ uint64_t nodeLimit = 0;  // 0 = none
 
 // A node limit is checked every 1,024 nodes, and so are the clock and the
 // input when the budget is short: at 65,536 nodes a poll can come tens of
-// milliseconds apart (hundreds in a sanitizer build).
-constexpr int FINE_POLL_MASK = 0x3FF;
+// milliseconds apart (hundreds in a sanitizer build). Under half a second
+// they are checked every 256 nodes.
 constexpr int DEFAULT_POLL_MASK = 0xFFFF;
+constexpr int FINE_POLL_MASK = 0x3FF;
+constexpr int FINEST_POLL_MASK = 0xFF;
 constexpr uint64_t SHORT_BUDGET_MS = 3000;
+constexpr uint64_t SHORTEST_BUDGET_MS = 500;
 
-int pollMask(int wanted) { return wanted & uciPollMaskCap; }
+int pollMask() {
+  const int wanted = hardTimeLimit < SHORTEST_BUDGET_MS                ? FINEST_POLL_MASK
+                     : nodeLimit || hardTimeLimit < SHORT_BUDGET_MS ? FINE_POLL_MASK
+                                                                     : DEFAULT_POLL_MASK;
+  return wanted & uciPollMaskCap;
+}
 
 // The reply after best that the principal variation expects, when it is legal.
 Move ponderReply(Move best, int side) {
@@ -174,7 +182,7 @@ void uciGo(const char* args) {
   if (searched) {
     const int depthLimit = setGoLimits(g, side);
     nodeLimit = g.nodes > 0 ? static_cast<uint64_t>(g.nodes) : 0;
-    pollIntervalMask = pollMask(nodeLimit || hardTimeLimit < SHORT_BUDGET_MS ? FINE_POLL_MASK : DEFAULT_POLL_MASK);
+    pollIntervalMask = pollMask();
     pondering = g.ponder;
     const RootSearch search = searchRootMove(checkers, side, depthLimit, uciOwnBook && bookActive);
     if (search.bookMove) {
