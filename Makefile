@@ -1,6 +1,6 @@
 # Quick start: `make run` builds and starts the engine, `make test` builds and
 # runs every test (optimised build, then AddressSanitizer + UBSan build, then
-# about a minute of fuzzing).
+# about a minute and a quarter of fuzzing).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/sanitize
@@ -99,7 +99,7 @@ bench-variants:
 
 # libFuzzer targets built with clang++ into build/fuzz, 15 s each.
 fuzz:
-	./tools/run-fuzzers.sh
+	JOBS=$(JOBS) ./tools/run-fuzzers.sh
 
 # Not part of `make test`: Quorvane against fairymax, phalanx and gnuchess
 # under xboard (about 40 minutes at the defaults), and fast games of the

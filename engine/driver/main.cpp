@@ -6,7 +6,7 @@
 #include "driver/book.h"
 #include "driver/command_loop.h"
 #include "driver/startup.h"
-#include "driver/uci.h"
+#include "uci/uci.h"
 #include "driver/usage.h"
 
 int main(int argc, char** argv) {

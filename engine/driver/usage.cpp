@@ -31,7 +31,7 @@ void printUsage() {
       "\n"
       "Opening book: %s in the working directory",
       bookFileName);
-  if (installedBookFile[0]) std::printf(", else %s", installedBookFile);
+  if (installedBookFile[0]) std::printf(", else the installed book %s", installedBookFile);
   std::printf(".\nSee quorvane(6) for the commands.\n");
 }
 }  // namespace

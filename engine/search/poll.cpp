@@ -58,11 +58,13 @@ int inputPollEnabled = 1;
 void (*searchInputHandler)() = nullptr;
 int pollIntervalMask = 0xFFFF;
 
+void checkSearchClock() {
+  const uint64_t elapsed = static_cast<uint64_t>(wallClockMs() - searchStartMs);
+  if (elapsed > hardTimeLimit || (elapsed > softTimeLimit && !scoreDropped)) searchAborted = 1;
+}
+
 void pollTimeAndInput() {
-  if (!pondering) {
-    const uint64_t elapsed = static_cast<uint64_t>(wallClockMs() - searchStartMs);
-    if (elapsed > hardTimeLimit || (elapsed > softTimeLimit && !scoreDropped)) searchAborted = 1;
-  }
+  if (!pondering) checkSearchClock();
   if (searchInputHandler) {
     searchInputHandler();
     return;
