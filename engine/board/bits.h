@@ -17,7 +17,7 @@ struct BoardState {
   uint64_t pieceKey;
 };
 
-extern BoardState board;
+extern thread_local constinit BoardState board;
 
 // Bit tables (bitboard.cpp).
 extern Bitboard bitOf[64];

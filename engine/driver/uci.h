@@ -27,6 +27,9 @@ int uciReadLine(char* line);
 // characters) and returns the text after it; nullptr when no word is left.
 const char* nextWord(const char* text, char* word, int size);
 
+// Words (option names, values) compared without regard to case.
+bool sameWord(const char* a, const char* b);
+
 // Runs the UCI loop until "quit" or end of input.
 void runUciLoop();
 

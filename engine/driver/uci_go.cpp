@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "search/poll.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 #include "search/search_tables.h"
 #include "search/think.h"
 
@@ -170,7 +171,7 @@ void uciMoveText(Move move, char* text) {
 void printUciInfoLine(int elapsedMs) {
   char text[1024];
   const int value = iterationValue[iterationDepth];
-  const uint64_t nodes = nodeCount + qnodeCount;
+  const uint64_t nodes = totalNodeCount() + totalQnodeCount();
   const int ms = elapsedMs > 0 ? elapsedMs : 0;
   int n = std::snprintf(text, sizeof(text), "info depth %d ", iterationDepth);
   // Mate scores are 32000 minus the plies to the mate; UCI counts moves.
@@ -192,7 +193,7 @@ void printUciInfoLine(int elapsedMs) {
 }
 
 void uciSearchInput() {
-  if (nodeLimit && nodeCount + qnodeCount >= nodeLimit) searchAborted = 1;
+  if (nodeLimit && totalNodeCount() + totalQnodeCount() >= nodeLimit) searchAborted = 1;
   if (inputWaiting() == 0) return;
   if (readSearchLine()) {
     searchEnded = 1;

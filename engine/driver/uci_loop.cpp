@@ -7,6 +7,7 @@
 
 #include "board/board_state.h"
 #include "driver/book.h"
+#include "driver/search_options.h"
 #include "driver/settings.h"
 #include "driver/uci.h"
 #include "driver/version.h"
@@ -24,28 +25,26 @@ char line[UCI_LINE_SIZE];
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool sameWord(const char* a, const char* b) {
-  for (; *a && *b; a++, b++) {
-    const char ca = *a >= 'A' && *a <= 'Z' ? *a + 32 : *a;
-    const char cb = *b >= 'A' && *b <= 'Z' ? *b + 32 : *b;
-    if (ca != cb) return false;
-  }
-  return *a == *b;
-}
-
 // "setoption name N value V": option names are compared without regard to
 // case, as the protocol has it; unknown names are ignored.
 void setOption(const char* args) {
   char word[64], name[64] = "", value[64] = "";
   const char* p = nextWord(args, word, sizeof(word));
   if (!p || !sameWord(word, "name")) return;
-  p = nextWord(p, name, sizeof(name));
-  while (p && (p = nextWord(p, word, sizeof(word))) != nullptr) {
+  // A name may have several words ("Clear Hash"): all up to "value".
+  size_t nameLength = 0;
+  while ((p = nextWord(p, word, sizeof(word))) != nullptr) {
     if (sameWord(word, "value")) {
       nextWord(p, value, sizeof(value));
       break;
     }
+    const size_t wordLength = std::strlen(word);
+    if (nameLength + wordLength + 2 > sizeof(name)) continue;
+    if (nameLength) name[nameLength++] = ' ';
+    std::memcpy(name + nameLength, word, wordLength + 1);
+    nameLength += wordLength;
   }
+  if (setSearchOption(name, value)) return;
   const bool on = sameWord(value, "true");
   if (!on && !sameWord(value, "false")) return;
   if (sameWord(name, "OwnBook")) {
@@ -61,6 +60,7 @@ void identify() {
   std::printf("id author the %s developers\n", engineName);
   std::printf("option name Ponder type check default false\n");
   std::printf("option name OwnBook type check default true\n");
+  printSearchOptions();
   std::printf("uciok\n");
 }
 
@@ -101,6 +101,15 @@ void handleLine(const char* text) {
   }
 }
 }  // namespace
+
+bool sameWord(const char* a, const char* b) {
+  for (; *a && *b; a++, b++) {
+    const char ca = *a >= 'A' && *a <= 'Z' ? *a + 32 : *a;
+    const char cb = *b >= 'A' && *b <= 'Z' ? *b + 32 : *b;
+    if (ca != cb) return false;
+  }
+  return *a == *b;
+}
 
 const char* nextWord(const char* text, char* word, int size) {
   while (isBlank(*text)) text++;

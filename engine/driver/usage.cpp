@@ -6,14 +6,15 @@
 #include <cstring>
 
 #include "driver/book_path.h"
+#include "driver/search_options.h"
 #include "driver/settings.h"
 #include "driver/version.h"
 
 namespace {
 void printUsage() {
   std::printf(
-      "Usage: quorvane [-sd [DEPTH [FEN]]]\n"
-      "       quorvane --uci\n"
+      "Usage: quorvane [-sd [DEPTH [FEN]]] [--threads N] [--hash MB]\n"
+      "       quorvane --uci [--threads N] [--hash MB]\n"
       "       quorvane --help | --version\n"
       "\n"
       "A chess engine for front ends such as xboard. It reads xboard protocol\n"
@@ -23,11 +24,15 @@ void printUsage() {
       "  -sd [DEPTH [FEN]]  unlimited clock and search depth DEPTH; with FEN, start\n"
       "                     from that position and wait for \"go\"\n"
       "  --uci              speak the UCI protocol instead of xboard\n"
+      "  --threads N        search with N threads (1 to %d, default 1)\n"
+      "  --hash MB          hash tables of MB megabytes together (%d to %d,\n"
+      "                     default %d); in UCI mode the Threads and Hash options\n"
+      "                     start from these values\n"
       "  --help             print this text and exit\n"
       "  --version          print the version and exit\n"
       "\n"
       "Opening book: %s in the working directory",
-      bookFileName);
+      MAX_SEARCH_THREADS, MIN_HASH_MB, MAX_HASH_MB, DEFAULT_HASH_MB, bookFileName);
   if (installedBookFile[0]) std::printf(", else %s", installedBookFile);
   std::printf(".\nSee quorvane(6) for the commands.\n");
 }

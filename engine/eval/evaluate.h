@@ -3,7 +3,7 @@
 #pragma once
 
 // Full evaluations since the think driver last zeroed it.
-extern int evalCount;
+extern thread_local constinit int evalCount;
 
 // Positional, mobility and king-attack terms of one colour. pieceWeight (the
 // caller passes 0) comes back as the colour's piece weight (knight and bishop

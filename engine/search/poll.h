@@ -12,7 +12,7 @@ extern void (*searchInputHandler)();
 
 // alphaBeta polls when its node count has none of these bits set: every
 // 65,536 nodes unless a node limit wants a finer grain.
-extern int pollIntervalMask;
+extern thread_local constinit int pollIntervalMask;
 
 // Sets searchAborted on a time limit or on input; while pondering it reads and
 // handles the waiting line itself (see poll.cpp).

@@ -4,9 +4,9 @@
 int64_t searchStartMs;
 uint64_t softTimeLimit;
 uint64_t hardTimeLimit;
-int searchAborted;
-int scoreDropped;
-int iterationDepth;
-int iterationValue[MAX_PLY];
-uint64_t nodeCount;
-uint64_t qnodeCount;
+thread_local constinit int searchAborted;
+thread_local constinit int scoreDropped;
+thread_local constinit int iterationDepth;
+thread_local constinit int iterationValue[MAX_PLY];
+thread_local constinit uint64_t nodeCount;
+thread_local constinit uint64_t qnodeCount;

@@ -1,7 +1,7 @@
 // Definitions of the search tables shared with the driver, zero at start.
 #include "search/search_tables.h"
 
-Move pvTable[MAX_PLY][MAX_PLY];
-int pvLength[MAX_PLY];
-int killerMove[KILLER_SLOTS];
-int historyTable[HISTORY_COUNTERS];
+thread_local constinit Move pvTable[MAX_PLY][MAX_PLY];
+thread_local constinit int pvLength[MAX_PLY];
+thread_local constinit int killerMove[KILLER_SLOTS];
+thread_local constinit int historyTable[HISTORY_COUNTERS];

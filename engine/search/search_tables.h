@@ -9,7 +9,7 @@ constexpr int HISTORY_COUNTERS = 4096;  // indexed by the move's from and to squ
 constexpr int HISTORY_COUNT_MAX = 0x7FFFFFFF;  // a counter saturates here
 
 // Row 0 is the principal variation of the root; pvLength[ply] is the length of row ply.
-extern Move pvTable[MAX_PLY][MAX_PLY];
-extern int pvLength[MAX_PLY];
-extern int killerMove[KILLER_SLOTS];
-extern int historyTable[HISTORY_COUNTERS];
+extern thread_local constinit Move pvTable[MAX_PLY][MAX_PLY];
+extern thread_local constinit int pvLength[MAX_PLY];
+extern thread_local constinit int killerMove[KILLER_SLOTS];
+extern thread_local constinit int historyTable[HISTORY_COUNTERS];

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "search/alpha_beta.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 #include "search/search_tables.h"
 
 namespace {
@@ -38,19 +39,19 @@ uint32_t low32(uint64_t v) { return static_cast<uint32_t>(v); }
 
 void printXboardThinkingLine(int elapsedMs) {
   std::printf("%2d %5d %6d %9lu  ", iterationDepth, iterationValue[iterationDepth], elapsedMs / 10,
-              static_cast<unsigned long>(low32(nodeCount) + low32(qnodeCount)));
+              static_cast<unsigned long>(low32(totalNodeCount()) + low32(totalQnodeCount())));
   printPrincipalVariation();
   std::printf("\n");
 }
 
 void printSummaryLine(int value, int elapsedMs) {
-  const uint32_t nodes = low32(nodeCount) + low32(qnodeCount);
+  const uint32_t nodes = low32(totalNodeCount()) + low32(totalQnodeCount());
   // The clock does not step back, but no reading may make the speed a
   // division by zero.
   const uint32_t divisor = elapsedMs < 0 ? 1u : static_cast<uint32_t>(elapsedMs) + 1u;
   std::printf("\nkibitz W: %d Nodes: %lu QNodes: %lu Evals: %d cs: %d knps: %lu\n", value,
-              static_cast<unsigned long>(low32(nodeCount)), static_cast<unsigned long>(low32(qnodeCount)),
-              evalCount, elapsedMs / 10, static_cast<unsigned long>(nodes / divisor));
+              static_cast<unsigned long>(low32(totalNodeCount())), static_cast<unsigned long>(low32(totalQnodeCount())),
+              static_cast<int>(low32(totalEvalCount())), elapsedMs / 10, static_cast<unsigned long>(nodes / divisor));
 }
 }  // namespace
 
@@ -94,6 +95,7 @@ Move settledMove(Bitboard checkers, int side) {
 
 int deepen(Bitboard checkers, int side, int depthLimit) {
   int elapsedMs = 0;
+  startHelpers(checkers, side, depthLimit);
   for (iterationDepth = 1;;) {
     scoreDropped = 0;
     iterationValue[iterationDepth] = alphaBeta(checkers, side, iterationDepth, 0, -MATE_SCORE, MATE_SCORE, 1, 0);
@@ -111,6 +113,7 @@ int deepen(Bitboard checkers, int side, int depthLimit) {
     if (searchAborted) break;
     if (++iterationDepth > depthLimit) break;
   }
+  stopHelpers();
   return elapsedMs;
 }
 
