@@ -1,8 +1,10 @@
 // Search benchmark: searches a fixed set of positions to a fixed depth from a
 // fresh state (hash tables, killers and history cleared; no book, no clock,
 // no input) and prints the total node count, which changes only when the
-// search's behaviour changes, with the time and the speed.
-//   usage: search_bench [depth] [epd file]
+// search's behaviour changes, with the time and the speed. With more than
+// one thread the counts (summed over the threads) vary from run to run, and
+// the time is the time to depth.
+//   usage: search_bench [depth] [epd file] [threads]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "search/poll.h"
 #include "search/search_state.h"
 #include "search/search_tables.h"
+#include "search/search_threads.h"
 #include "search/think.h"
 #include "platform/clock.h"
 
@@ -47,8 +50,10 @@ int main(int argc, char** argv) {
   if (depth < 1) depth = 1;
   if (depth > MAX_PLY - 1) depth = MAX_PLY - 1;
   const char* path = argc > 2 ? argv[2] : "tests/data/perft.epd";
+  const int threads = argc > 3 ? std::atoi(argv[3]) : 1;
   initCoreTables();
   initLateTables();
+  setSearchThreadCount(threads);
   const std::vector<std::string> fens = readPositions(path);
   if (fens.empty()) {
     std::fprintf(stderr, "no positions in %s\n", path);
@@ -70,13 +75,15 @@ int main(int argc, char** argv) {
     searchStartMs = wallClockMs();
     const int side = board.sideToMove;
     deepen(checkersOf(board.kingSquare[side], side), side, depth);
-    total += nodeCount + qnodeCount;
+    total += totalNodeCount() + totalQnodeCount();
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("positions %zu depth %d\n", fens.size(), depth);
+  std::printf("threads %d\n", searchThreadCount());
   std::printf("nodes %llu\n", static_cast<unsigned long long>(total));
   std::printf("time %.2f s\n", seconds);
   std::printf("nps %.0f\n", total / (seconds > 0 ? seconds : 1));
+  setSearchThreadCount(1);
   return 0;
 }
