@@ -8,10 +8,10 @@
 #include "board/board_state.h"
 
 // Defined in sanitizer builds, where tests scale their work down.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define QUORVANE_SANITIZED 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define QUORVANE_SANITIZED 1
 #endif
 #endif
