@@ -135,7 +135,8 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
                                         "id author the Quorvane developers",
                                         "option name Ponder type check default false",
                                         "option name OwnBook type check default true",
-                                        "option name Threads type spin default 1 min 1 max 256",
+                                        std::string("option name Threads type spin default 1 min 1 max ") +
+                                            (windowsEngineUnderTest() ? "1" : "256"),
                                         "option name Hash type spin default 48 min 1 max 65536",
                                         "option name Clear Hash type button",
                                         "uciok",

@@ -7,8 +7,8 @@
 #include "board/bits.h"
 #include "board/zobrist.h"
 
-extern thread_local constinit UndoEntry undoStack[HISTORY_SIZE];
-extern thread_local constinit uint64_t keyHistory[HISTORY_SIZE];
+extern SEARCH_THREAD_LOCAL UndoEntry undoStack[HISTORY_SIZE];
+extern SEARCH_THREAD_LOCAL uint64_t keyHistory[HISTORY_SIZE];
 extern int castleMask[64];
 
 void initCastleMask();

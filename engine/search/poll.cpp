@@ -57,7 +57,7 @@ void handlePonderInput() {
 
 int inputPollEnabled = 1;
 void (*searchInputHandler)() = nullptr;
-thread_local constinit int pollIntervalMask = 0xFFFF;
+SEARCH_THREAD_LOCAL int pollIntervalMask = 0xFFFF;
 
 void pollTimeAndInput() {
   // A helper only learns whether the main search has stopped.

@@ -19,14 +19,15 @@
 #include "search/search_state.h"
 #include "search/search_tables.h"
 
-thread_local constinit int searchThreadIndex = 0;
+SEARCH_THREAD_LOCAL int searchThreadIndex = 0;
 
 namespace {
 // A helper looks at the stop flag every 1,024 nodes: it stops well within a
 // millisecond of the main search.
 constexpr int HELPER_POLL_MASK = 0x3FF;
 
-struct Helper {
+// One cache line each: a helper's published counts are written by it alone.
+struct alignas(64) Helper {
   std::thread thread;
   std::atomic<uint64_t> nodes{0};
   std::atomic<uint64_t> qnodes{0};

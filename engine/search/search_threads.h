@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "platform/search_thread_local.h"
 
-constexpr int MAX_SEARCH_THREADS = 256;
+constexpr int MAX_SEARCH_THREADS = SEARCH_THREADS_SUPPORTED;
 
 // 0 in the thread that runs the game, 1.. in the helpers.
-extern thread_local constinit int searchThreadIndex;
+extern SEARCH_THREAD_LOCAL int searchThreadIndex;
 
 // Threads that search, the main one included (1 = no helpers).
 int searchThreadCount();
