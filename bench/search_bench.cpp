@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   postThinking = 0;
   inputPollEnabled = 0;
   uint64_t total = 0;
+  double searchSeconds = 0;  // without the set-up of each position
   const auto start = std::chrono::steady_clock::now();
   for (const std::string& fen : fens) {
     setBoardFromFen(fen.c_str());
@@ -74,7 +75,9 @@ int main(int argc, char** argv) {
     softTimeLimit = hardTimeLimit = ~0ull;
     searchStartMs = wallClockMs();
     const int side = board.sideToMove;
+    const auto searchStart = std::chrono::steady_clock::now();
     deepen(checkersOf(board.kingSquare[side], side), side, depth);
+    searchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - searchStart).count();
     total += totalNodeCount() + totalQnodeCount();
   }
   const double seconds =
@@ -84,6 +87,8 @@ int main(int argc, char** argv) {
   std::printf("nodes %llu\n", static_cast<unsigned long long>(total));
   std::printf("time %.2f s\n", seconds);
   std::printf("nps %.0f\n", total / (seconds > 0 ? seconds : 1));
+  std::printf("search time %.2f s\n", searchSeconds);
+  std::printf("search nps %.0f\n", total / (searchSeconds > 0 ? searchSeconds : 1));
   setSearchThreadCount(1);
   return 0;
 }

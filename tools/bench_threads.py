@@ -30,7 +30,7 @@ def run_bench(bench, depth, threads, first_core):
     out = subprocess.run(["taskset", "-c", cores, bench, str(depth), "tests/data/perft.epd", str(threads)],
                          capture_output=True, text=True, cwd=ROOT, check=True).stdout
     nodes = int(re.search(r"^nodes (\d+)", out, re.M).group(1))
-    seconds = float(re.search(r"^time (\S+) s", out, re.M).group(1))
+    seconds = float(re.search(r"^search time (\S+) s", out, re.M).group(1))
     return nodes, seconds
 
 
@@ -58,7 +58,8 @@ def main():
                 best[t] = (nodes, seconds)
     base_nodes, base_seconds = best[counts[0]]
     base_nps = base_nodes / base_seconds
-    print("depth %d over the bench positions, best of %d interleaved rounds" % (args.depth, args.rounds))
+    print("depth %d over the bench positions, best of %d interleaved rounds; search time (each position's"
+          " set-up left out)" % (args.depth, args.rounds))
     print("threads      nodes   time s        nps  nps ratio  time-to-depth speed-up")
     for t in counts:
         nodes, seconds = best[t]

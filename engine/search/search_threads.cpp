@@ -1,8 +1,8 @@
 // The helper-thread pool. Helpers are created when the thread count is set
 // and sleep on a condition between searches; each search hands them a
 // snapshot of the root, and each helper deepens on its own from it, odd
-// helpers one depth ahead, so that they fill the shared tables with entries
-// the main search is about to ask for.
+// helpers one depth ahead, until the main search stops, filling the shared
+// tables with entries the main search is about to ask for.
 #include "search/search_threads.h"
 
 #include <atomic>
@@ -44,7 +44,6 @@ struct RootSnapshot {
   int history[HISTORY_COUNTERS];
   Bitboard checkers;
   int side;
-  int depthLimit;
 };
 
 // Never destroyed: a program that exits with helpers asleep must not run
@@ -75,12 +74,13 @@ void helperSearch(Helper& h) {
   std::memcpy(historyTable, snapshot->history, sizeof(historyTable));
   const Bitboard checkers = snapshot->checkers;
   const int side = snapshot->side;
-  const int depthLimit = snapshot->depthLimit;
   nodeCount = qnodeCount = 0;
   evalCount = 0;
   searchAborted = 0;
   iterationValue[0] = 0;
-  for (iterationDepth = 1 + (searchThreadIndex & 1); iterationDepth <= depthLimit; iterationDepth++) {
+  // Past the main search's depth limit too: a helper that stopped there would
+  // leave its core idle while the main thread finishes its last iteration.
+  for (iterationDepth = 1 + (searchThreadIndex & 1); iterationDepth < MAX_PLY; iterationDepth++) {
     if (stopRequested.load(std::memory_order_relaxed)) break;
     scoreDropped = 0;
     iterationValue[iterationDepth] = alphaBeta(checkers, side, iterationDepth, 0, -MATE_SCORE, MATE_SCORE, 1, 0);
@@ -138,7 +138,7 @@ int setSearchThreadCount(int count) {
   return helperCount + 1;
 }
 
-void startHelpers(Bitboard checkers, int side, int depthLimit) {
+void startHelpers(Bitboard checkers, int side) {
   if (helperCount == 0) return;
   snapshot->position = board;
   std::memcpy(snapshot->undo, undoStack, sizeof(undoStack));
@@ -147,7 +147,6 @@ void startHelpers(Bitboard checkers, int side, int depthLimit) {
   std::memcpy(snapshot->history, historyTable, sizeof(historyTable));
   snapshot->checkers = checkers;
   snapshot->side = side;
-  snapshot->depthLimit = depthLimit;
   for (int i = 0; i < helperCount; i++) {
     helpers[i]->nodes.store(0, std::memory_order_relaxed);
     helpers[i]->qnodes.store(0, std::memory_order_relaxed);

@@ -22,10 +22,10 @@ int searchThreadCount();
 // count now in use.
 int setSearchThreadCount(int count);
 
-// Called by the main thread when it starts a search of side to depthLimit
-// from its own position: the helpers take a copy of the board, its history
-// and the move-ordering counters and start searching. Nothing without helpers.
-void startHelpers(Bitboard checkers, int side, int depthLimit);
+// Called by the main thread when it starts a search of side from its own
+// position: the helpers take a copy of the board, its history and the
+// move-ordering counters and deepen until stopHelpers. Nothing without helpers.
+void startHelpers(Bitboard checkers, int side);
 
 // Tells the helpers to stop and waits until every one has.
 void stopHelpers();

@@ -95,7 +95,7 @@ Move settledMove(Bitboard checkers, int side) {
 
 int deepen(Bitboard checkers, int side, int depthLimit) {
   int elapsedMs = 0;
-  startHelpers(checkers, side, depthLimit);
+  startHelpers(checkers, side);
   for (iterationDepth = 1;;) {
     scoreDropped = 0;
     iterationValue[iterationDepth] = alphaBeta(checkers, side, iterationDepth, 0, -MATE_SCORE, MATE_SCORE, 1, 0);
