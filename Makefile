@@ -1,7 +1,7 @@
 # Quick start: `make run` builds and starts the engine, `make test` builds and
 # runs every test (optimised build, then AddressSanitizer + UBSan build, then
-# the multi-threaded tests under ThreadSanitizer, then about a minute of
-# fuzzing).
+# the multi-threaded tests under ThreadSanitizer, then about a minute and a
+# quarter of fuzzing).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/sanitize
@@ -12,10 +12,13 @@ PROFILE := build/profile
 # `test`, `bench`, `profile-build`): the fastest pair measured (README,
 # Measurements). QUORVANE_ARCH=native is whatever the machine running make
 # has, so a build made on one machine is for that machine; x86-64 runs
-# everywhere (e.g. make build QUORVANE_ARCH=x86-64). Position-dependent
-# executables reach the tables a little faster.
+# everywhere (e.g. make build QUORVANE_ARCH=x86-64). On any other processor
+# (a build on an ARM board, say) it stays empty, the compiler's default, the
+# baseline of its Debian architecture: the compilers for POWER and RISC-V
+# know no -march=native at all. Position-dependent executables reach the
+# tables a little faster.
 FAST_CXX ?= $(shell command -v clang++ >/dev/null 2>&1 && echo clang++ || echo g++)
-QUORVANE_ARCH ?= native
+QUORVANE_ARCH ?= $(if $(filter x86_64,$(shell uname -m)),native,)
 FAST_FLAGS := -DCMAKE_CXX_COMPILER=$(FAST_CXX) -DQUORVANE_ARCH=$(QUORVANE_ARCH) -DQUORVANE_NO_PIE=ON
 
 # The test builds read no installed book: an installed engine's book would
@@ -25,7 +28,7 @@ PREFIX ?= /usr/local
 
 .PHONY: all build run test test-release test-sanitize test-tsan fuzz deps clean perft-full bench bench-threads \
 	match-long soak \
-	profile-build bench-variants install deb windows bench-windows
+	profile-build bench-variants install deb windows bench-windows cross
 
 all: build
 
@@ -69,6 +72,22 @@ windows:
 	cmake -S . -B $(WINDOWS) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 	cmake --build $(WINDOWS) -j $(JOBS)
 
+# Statically linked Linux binaries for other processors, with Debian's cross
+# compilers (g++-<triplet>), one folder per Debian architecture:
+# build/cross/<arch>/quorvane and the benchmarks, e.g.
+# make cross CROSS_ARCHS="arm64 s390x". qemu-user runs them as they are
+# (qemu-aarch64 build/cross/arm64/quorvane); the release build's tests run
+# them so (tests/cross). As make install's engine, they read the book
+# installed below /usr/local when the working directory has none.
+CROSS_ARCHS ?= arm64 armhf i386 ppc64el s390x riscv64
+cross:
+	@for arch in $(CROSS_ARCHS); do \
+	  echo "== $$arch: build/cross/$$arch"; \
+	  cmake -S . -B build/cross/$$arch -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake \
+	    -DQUORVANE_CROSS_ARCH=$$arch >/dev/null && \
+	  cmake --build build/cross/$$arch -j $(JOBS) || exit 1; \
+	done
+
 # Speed of the Windows build under wine against the native build.
 bench-windows: build windows
 	python3 bench/windows_speed.py --native $(RELEASE) --windows $(WINDOWS)
@@ -96,7 +115,7 @@ bench-variants:
 
 # libFuzzer targets built with clang++ into build/fuzz, 15 s each.
 fuzz:
-	./tools/run-fuzzers.sh
+	JOBS=$(JOBS) ./tools/run-fuzzers.sh
 
 # Not part of `make test`: Quorvane against fairymax, phalanx and gnuchess
 # under xboard (about 40 minutes at the defaults), and fast games of the
@@ -115,7 +134,9 @@ install:
 	cmake --build build/install -j $(JOBS) --target quorvane
 	DESTDIR="$(DESTDIR)" cmake --install build/install
 
-# The Debian package, built with debhelper into build/deb.
+# The Debian package, built with debhelper into build/deb; for another
+# architecture with DEB_HOST_ARCH, e.g. make deb DEB_HOST_ARCH=arm64
+# (dpkg-buildpackage -a and Debian's cross compiler).
 deb:
 	./tools/build-deb.sh build/deb
 

@@ -2,8 +2,10 @@
 // binary in force mode, and the bookkeeping of a game move in process.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/fen.h"
 #include "driver/move_text.h"
@@ -56,10 +58,6 @@ TEST(GameResult, ResultLinesThroughTheBinary) {
       {"mate before the fifty-move rule", "7k/8/6K1/8/8/8/8/R7 w - - 99 80", "Ra8\n", "1-0 {White mates}\n"},
       {"fifty-move rule", "4k3/8/8/8/8/8/8/R3K3 w - - 98 60", "Ra2\nKd8\n",
        "1/2-1/2 {Draw by Fifty Move Rule}\n"},
-      {"king against king after a capture", "8/8/8/8/3k4/8/3nK3/8 w - - 0 1", "Kxd2\n",
-       "1/2-1/2 {Insufficient material}\n"},
-      {"king and bishop against king after a capture", "8/8/8/8/3k4/8/2p5/3BK3 w - - 0 1", "Bxc2\n",
-       "1/2-1/2 {Insufficient material}\n"},
       // The set-up position is the first occurrence: the third one comes at ply 8.
       {"second occurrence is no draw", "", "Nf3\nNf6\nNg1\nNg8\nNf3\nNf6\nNg1\n", ""},
       {"threefold repetition of the start", "", "Nf3\nNf6\nNg1\nNg8\nNf3\nNf6\nNg1\nNg8\n",
@@ -73,6 +71,57 @@ TEST(GameResult, ResultLinesThroughTheBinary) {
     EXPECT_EQ(run.status, 0) << g.name;
     EXPECT_EQ(run.out, g.out) << g.name;
     EXPECT_EQ(run.err, "") << g.name;
+  }
+}
+
+// Endings a capture leaves with at most one minor piece a side. Only the dead
+// ones end the game; in the others mate is still possible, so the engine
+// claims nothing and, asked to move, answers with a legal move.
+TEST(GameResult, OnlyDeadEndingsAreAnnouncedAfterACapture) {
+  const struct {
+    const char* name;
+    const char* fen;
+    const char* capture;
+    bool dead;
+  } endings[] = {
+      {"king against king", "8/8/8/8/3k4/8/3nK3/8 w - - 0 1", "Kxd2", true},
+      {"bishop against king", "8/8/8/4k3/8/8/2p5/3BK3 w - - 0 1", "Bxc2", true},
+      {"knight against king", "8/8/8/4k3/8/4N3/2p5/4K3 w - - 0 1", "Nxc2", true},
+      {"bishops on light squares", "8/8/8/4k2b/8/8/2p5/3BK3 w - - 0 1", "Bxc2", true},
+      {"bishops on dark squares, black captures", "3bk3/2P5/8/8/4K3/8/8/2B5 b - - 0 1", "Bxc7", true},
+      {"bishops on opposite colours", "8/8/8/4k1b1/8/8/2p5/3BK3 w - - 0 1", "Bxc2", false},
+      {"knight against knight", "8/8/8/4k1n1/8/4N3/2p5/4K3 w - - 0 1", "Nxc2", false},
+      {"bishop against knight", "8/8/8/4k1n1/8/8/2p5/3BK3 w - - 0 1", "Bxc2", false},
+      {"knight against bishop, black captures", "3bk3/2P5/8/8/4K3/8/8/6N1 b - - 0 1", "Bxc7", false},
+  };
+  for (const auto& e : endings) {
+    if (e.dead) {
+      const EngineRun run = playGame(std::string(e.capture) + "\n", e.fen);
+      EXPECT_EQ(run.status, 0) << e.name;
+      EXPECT_EQ(run.err, "") << e.name;
+      EXPECT_EQ(run.out, "1/2-1/2 {Insufficient material}\n") << e.name;
+      continue;
+    }
+    const EngineRun run = playGame(std::string("post\nsd 3\n") + e.capture + "\ngo\n", e.fen);
+    EXPECT_EQ(run.status, 0) << e.name;
+    EXPECT_EQ(run.err, "") << e.name;
+    EXPECT_EQ(run.out.find("1/2-1/2"), std::string::npos) << e.name << ": " << run.out;
+    std::string reply;
+    int iterations = 0;
+    for (const std::string& line : splitLines(run.out)) {
+      int depth = 0, score = -1;
+      if (line.rfind("move ", 0) == 0) {
+        reply = line.substr(5);
+      } else if (std::sscanf(line.c_str(), "%d %d", &depth, &score) == 2) {
+        // Inside the search the ending still scores as a draw.
+        EXPECT_EQ(score, 0) << e.name << ": " << line;
+        iterations++;
+      }
+    }
+    EXPECT_EQ(iterations, 3) << e.name << ": " << run.out;
+    setFen(e.fen);
+    EXPECT_EQ(playText(e.capture), GAME_GOES_ON) << e.name;
+    EXPECT_GT(parsed(reply.c_str()), 0) << e.name << ": move " << reply;
   }
 }
 

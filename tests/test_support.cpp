@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -145,6 +146,15 @@ std::vector<std::string> splitLines(const std::string& text) {
   std::string line;
   while (std::getline(s, line)) lines.push_back(line);
   return lines;
+}
+
+std::string withoutTimes(const std::string& line) {
+  static const std::regex thinkingTime(R"(^([ \d]\d [ \-\d]{4}\d) [ \d]{5}\d (.*)$)");
+  static const std::regex summaryTime(R"( cs: \d+ knps: \d+$)");
+  static const std::regex uciTime(R"(^(info depth .* )nps \d+ time \d+ )");
+  std::string s = std::regex_replace(line, thinkingTime, "$1 cs $2");
+  s = std::regex_replace(s, summaryTime, "");
+  return std::regex_replace(s, uciTime, "$1");
 }
 
 std::vector<PerftCase> loadPerftFile(const std::string& path) {

@@ -44,6 +44,11 @@ EngineRun runEngine(const std::string& input, const std::vector<std::string>& ar
 // Lines of a text, line ends removed.
 std::vector<std::string> splitLines(const std::string& text);
 
+// An output line without what changes from run to run: the time of an xboard
+// thinking line, the time and speed of the summary (kibitz) line and of a UCI
+// info line. What is left is the same for every run of one search.
+std::string withoutTimes(const std::string& line);
+
 // Each line of a perft EPD file: FEN and the counts by depth (index 1 = D1).
 struct PerftCase {
   std::string fen;

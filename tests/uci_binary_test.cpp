@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "test_support.h"
 
 namespace {
@@ -35,6 +37,13 @@ bool startUci(EngineSession& s, const std::string& workDir = "", const std::vect
   std::vector<std::string> args{"--uci"};
   args.insert(args.end(), extra.begin(), extra.end());
   return startSession(s, args, workDir);
+}
+
+// Ends the session with "quit": a clean exit, and nothing but UCI lines said.
+void quitUci(EngineSession& s) {
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+  expectOnlyUciOutput(s.out);
 }
 
 // Sends the lines and returns the output lines that follow them, up to and
@@ -82,9 +91,7 @@ Search uciSearch(const std::string& position, const std::string& go, std::string
   EngineSession s;
   EXPECT_TRUE(startUci(s, "", extra));
   const Search r = readSearch(ask(s, position + "\n" + go, "bestmove"));
-  sendLine(s, "quit");
-  EXPECT_EQ(endSession(s), 0);
-  expectOnlyUciOutput(s.out);
+  quitUci(s);
   if (out) *out = s.out;
   return r;
 }
@@ -135,6 +142,7 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
                                         "id author the Quorvane developers",
                                         "option name Ponder type check default false",
                                         "option name OwnBook type check default true",
+                                        "option name Move Overhead type spin default 20 min 0 max 5000",
                                         std::string("option name Threads type spin default 1 min 1 max ") +
                                             (windowsEngineUnderTest() ? "1" : "256"),
                                         "option name Hash type spin default 48 min 1 max 65536",
@@ -150,9 +158,7 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
             (std::vector<std::string>{"readyok"}));
   EXPECT_EQ(ask(s, "xyzzy 12\nisready", "readyok"),
             (std::vector<std::string>{"info string unknown command: xyzzy 12", "readyok"}));
-  sendLine(s, "quit");
-  EXPECT_EQ(endSession(s), 0);
-  expectOnlyUciOutput(s.out);
+  quitUci(s);
 }
 
 // Positions reached by castling, en passant and promotion (and a FEN that
@@ -248,9 +254,7 @@ TEST(Uci, BadPositionsLeaveADefinedState) {
   // The next position works, and so does a search.
   const Search r = readSearch(ask(s, "position startpos moves e2e4 e7e5\ngo depth 3", "bestmove"));
   EXPECT_EQ(r.info.size(), 3u);
-  sendLine(s, "quit");
-  EXPECT_EQ(endSession(s), 0);
-  expectOnlyUciOutput(s.out);
+  quitUci(s);
 
   // The position after the last legal move is the one searched.
   EXPECT_EQ(uciSearch("position startpos moves e2e4 e7e5 e1e3 d2d4", "go depth 5").nodes,
@@ -331,9 +335,7 @@ TEST(Uci, StopAndReadinessDuringAnInfiniteSearch) {
   EXPECT_FALSE(contains(s.out.substr(from), "bestmove"));
   const Search r = readSearch(ask(s, "stop", "bestmove"));
   EXPECT_TRUE(std::regex_match(r.bestmove, bestmoveLine)) << r.bestmove;
-  sendLine(s, "quit");
-  EXPECT_EQ(endSession(s), 0);
-  expectOnlyUciOutput(s.out);
+  quitUci(s);
 
   // A mate ends the deepening, but "bestmove" still waits for "stop".
   ASSERT_TRUE(startUci(s));
@@ -374,9 +376,7 @@ TEST(Uci, PonderThenPonderhitOrStop) {
   const std::vector<std::string> after = ask(s, "ponderhit", "bestmove", 60000);
   EXPECT_TRUE(std::regex_match(after.back(), bestmoveLine)) << after.back();
   EXPECT_FALSE(contains(s.out.substr(hit), "info depth 1 ")) << s.out.substr(hit);
-  sendLine(s, "quit");
-  EXPECT_EQ(endSession(s), 0);
-  expectOnlyUciOutput(s.out);
+  quitUci(s);
 
   // Stop ends a ponder search with its best move.
   ASSERT_TRUE(startUci(s));
@@ -387,9 +387,7 @@ TEST(Uci, PonderThenPonderhitOrStop) {
   // The engine is ready for the next position at once.
   const Search next = readSearch(ask(s, position + " f1c4 g8f6\ngo depth 3", "bestmove"));
   EXPECT_EQ(next.info.size(), 3u);
-  sendLine(s, "quit");
-  EXPECT_EQ(endSession(s), 0);
-  expectOnlyUciOutput(s.out);
+  quitUci(s);
 }
 
 TEST(Uci, QuitAndEndOfInputDuringASearch) {
@@ -444,10 +442,144 @@ TEST(Uci, BookMessagesStayOffTheProtocol) {
   expectOnlyUciOutput(uci.out);
 }
 
+namespace {
+// A legal game of the given number of plies: the knights go out and back.
+std::string knightShuffle(int plies) {
+  static const char* const cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  std::string moves;
+  for (int i = 0; i < plies; i++) moves += std::string(" ") + cycle[i % 4];
+  return moves;
+}
+
+std::vector<std::string> goLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines) {
+    if (l.rfind("info depth", 0) != 0) out.push_back(l);
+  }
+  return out;
+}
+}  // namespace
+
+// The history holds ply indexes up to 1023. A game that reaches the last one
+// is played up to it, even on a line too long to be read whole, and "go"
+// there searches nothing (no ply past the history) and moves nothing.
+TEST(Uci, GamesAtTheHistoryLimit) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  const std::vector<std::string> atLimit = {"info string game too long: the history holds no more moves",
+                                            "bestmove 0000"};
+  EXPECT_EQ(goLines(ask(s, "position startpos moves" + knightShuffle(1023) + "\ngo depth 3", "bestmove")), atLimit);
+  // 1,680 plies: more than 8,190 characters.
+  const std::string longGame = "position startpos moves" + knightShuffle(1680);
+  ASSERT_GT(longGame.size(), 8190u);
+  EXPECT_EQ(ask(s, "position startpos\n" + longGame + "\nisready", "readyok"),
+            (std::vector<std::string>{"info string game too long at f6g8; position after the last move that fits",
+                                      "readyok"}));
+  EXPECT_EQ(goLines(ask(s, "go wtime 1000 btime 1000", "bestmove")), atLimit);
+  // One ply short of the limit: a move, from a one-ply search.
+  const Search r = readSearch(ask(s, "position startpos moves" + knightShuffle(1022) + "\ngo depth 3", "bestmove"));
+  EXPECT_EQ(r.info.size(), 3u);
+  EXPECT_TRUE(std::regex_match(r.bestmove, bestmoveLine)) << r.bestmove;
+  quitUci(s);
+}
+
+// Lines at and past the reader's limit of 8,190 characters, one whose rest
+// after the limit starts with a NUL byte, and input echoed in info strings
+// with nothing but printable characters.
+TEST(Uci, LongLinesAndControlBytes) {
+  const std::string tooLong = "info string line too long, ignored";
+  const struct {
+    std::string lines;
+    std::vector<std::string> reply;  // then "readyok"
+  } cases[] = {
+      {std::string(8183, ' ') + "isready", {}},
+      {std::string(8184, ' ') + "isready\nisready", {tooLong}},
+      {std::string(8190, 'a') + std::string(1, '\0') + "bbbbb\nisready", {tooLong}},
+      {"position fen 8/8\rreadyok\nisready", {"info string invalid FEN: 8/8?readyok; start position set"}},
+      {"\x1b[2Jhello\x07\nisready", {"info string unknown command: ?[2Jhello?"}},
+  };
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  for (const auto& c : cases) {
+    std::vector<std::string> expected = c.reply;
+    expected.push_back("readyok");
+    EXPECT_EQ(ask(s, c.lines, "readyok\n"), expected) << c.lines.substr(0, 40);
+  }
+  quitUci(s);
+}
+
+// A move word with anything after the move is refused like any other word
+// that is no move; the moves before it stand.
+TEST(Uci, MoveWordsWithTrailingJunkAreRefused) {
+  struct Case {
+    const char* word;
+    const char* shown;
+  } cases[] = {{"e7e5\x1b[A", "e7e5?[A"}, {"e7e5e", "e7e5e"}, {"e7e5q!", "e7e5q!"}, {"Nf6?", "Nf6?"}};
+  for (const Case& c : cases) {
+    std::string out;
+    const Search r = uciSearch(std::string("position startpos moves e2e4 ") + c.word, "go depth 3", &out);
+    EXPECT_EQ(splitLines(out)[0], std::string("info string illegal move ") + c.shown +
+                                      "; position after the last legal move") << out;
+    // Black is to move: the search is of the position after e2e4.
+    EXPECT_TRUE(std::regex_match(r.bestmove, std::regex(R"(bestmove [a-h][78][a-h][1-8].*)"))) << r.bestmove;
+  }
+  // Both notations, with a promotion letter in either case, are still moves.
+  EXPECT_EQ(uciSearch("position fen 8/P5k1/8/8/8/8/5Kp1/8 w - - 0 1 moves a7a8Q g2g1n Kxg1", "go depth 3").info.size(),
+            3u);
+}
+
+// Limits below 1 ask for the smallest search, one iteration, not for a bare
+// "go" and its seconds of thinking.
+TEST(Uci, LimitsBelowOneSearchOneIteration) {
+  for (const char* go : {"go movetime 0", "go movetime -100", "go depth 0", "go depth -3", "go nodes 0"}) {
+    std::string out;
+    const Search r = uciSearch("position startpos moves e2e4", go, &out);
+    ASSERT_EQ(r.info.size(), 1u) << go << "\n" << out;
+    EXPECT_EQ(r.info[0].rfind("info depth 1 ", 0), 0u) << go;
+    EXPECT_TRUE(std::regex_match(r.bestmove, bestmoveLine)) << go;
+  }
+}
+
+// A line that arrives in pieces during a search does not hold the search
+// up: the bestmove comes on time, and the line is answered once it is whole.
+TEST(Uci, AHalfLineDuringASearchWaitsForItsEnd) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  sendLine(s, "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8");
+  const size_t from = s.out.size();
+  sendLine(s, "go movetime 200");
+  ASSERT_EQ(write(s.toEngine, "isre", 4), 4);
+  EXPECT_NE(waitForOutput(s, "bestmove", LONG_WAIT_MS, from), std::string::npos) << s.out.substr(from);
+  EXPECT_FALSE(contains(s.out.substr(from), "readyok"));
+  EXPECT_EQ(ask(s, "ady", "readyok").back(), "readyok");
+  quitUci(s);
+}
+
+// Turning the book back on in the middle of a game brings it back for a
+// game that is still in it.
+TEST(Uci, OwnBookBackOnInTheMiddleOfAGame) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s, QUORVANE_SOURCE_DIR));
+  const std::string position = "position startpos moves e2e4";
+  EXPECT_EQ(readSearch(ask(s, "setoption name OwnBook value false\n" + position + "\ngo depth 3", "bestmove")).info.size(),
+            3u);
+  const std::vector<std::string> book =
+      ask(s, "setoption name OwnBook value true\n" + position + "\ngo depth 3", "bestmove");
+  ASSERT_EQ(book.size(), 2u) << s.out;
+  EXPECT_EQ(book[0], "info string book move");
+  quitUci(s);
+}
+
 // Search threads. The suite name Threads is what the ThreadSanitizer build
 // runs (make test-tsan).
 namespace {
 const char* const middlegame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8";
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
 
 std::string bestmoveOf(const std::string& line) { return line.size() > 9 ? line.substr(9, line.find(' ', 9) - 9) : ""; }
 
@@ -482,7 +614,7 @@ TEST(Threads, OneThreadIsTheSearchOfXboardMode) {
 TEST(Threads, HelpersPlayLegalMovesKeepTheTimeAndTakeNewSettings) {
   EngineSession s;
   ASSERT_TRUE(startUci(s, "", {"--threads", "4"}));
-  EXPECT_TRUE(contains(ask(s, "uci", "uciok").at(4), "Threads type spin default 4 ")) << s.out;
+  EXPECT_TRUE(contains(joinedLines(ask(s, "uci", "uciok")), "option name Threads type spin default 4 ")) << s.out;
   struct Step {
     const char* settings;
     const char* fen;
@@ -588,7 +720,7 @@ TEST(Hash, ASizeTheSystemCannotGiveKeepsTheTablesItHad) {
   const Search r = readSearch(ask(s, std::string("position fen ") + middlegame + "\ngo depth 6", "bestmove"));
   EXPECT_EQ(r.nodes, nodes);
   EXPECT_EQ(bestmoveOf(r.bestmove), move);
-  EXPECT_TRUE(contains(ask(s, "uci", "uciok").at(5), "Hash type spin default 48 ")) << s.out;
+  EXPECT_TRUE(contains(joinedLines(ask(s, "uci", "uciok")), "option name Hash type spin default 48 ")) << s.out;
   sendLine(s, "quit");
   EXPECT_EQ(endSession(s), 0);
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,10 +21,7 @@ std::vector<std::string> searchLines(const std::string& fen, int depth, bool nat
   sendLine(s, "quit");
   EXPECT_EQ(endSession(s), 0);
   std::vector<std::string> lines;
-  const std::regex thinkingTime(R"(^([ \d]\d [ \-\d]{4}\d) [ \d]{5}\d (.*)$)");
-  const std::regex summaryTime(R"( cs: \d+ knps: \d+$)");
-  for (const std::string& line : splitLines(s.out))
-    lines.push_back(std::regex_replace(std::regex_replace(line, thinkingTime, "$1 cs $2"), summaryTime, ""));
+  for (const std::string& line : splitLines(s.out)) lines.push_back(withoutTimes(line));
   return lines;
 }
 }  // namespace

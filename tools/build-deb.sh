@@ -16,7 +16,12 @@ version=$(sed -n 's/^constexpr const char\* engineVersion = "\([0-9.]*\)";$/\1/p
 for tool in dpkg-buildpackage dh dpkg-architecture; do
   command -v "$tool" >/dev/null || { echo "build-deb: $tool missing (packages dpkg-dev, debhelper)" >&2; exit 1; }
 done
-arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+# DEB_HOST_ARCH (e.g. arm64) builds the package for another architecture with
+# Debian's cross-building support (dpkg-buildpackage -a and the cross compiler).
+build_arch=$(dpkg-architecture -qDEB_BUILD_ARCH)
+arch=${DEB_HOST_ARCH:-$build_arch}
+cross=()
+[ "$arch" = "$build_arch" ] || cross=(-a "$arch")
 stage="$out/quorvane-$version"
 rm -rf "$stage" "$out"/quorvane_* "$out"/quorvane-dbgsym_*
 mkdir -p "$stage"
@@ -46,7 +51,7 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 log="$out/build.log"
 echo "build-deb: building quorvane $version for $arch (log: $log)"
 if ! (cd "$stage" && SOURCE_DATE_EPOCH=$when DEB_BUILD_OPTIONS="parallel=$jobs noautodbgsym" \
-      dpkg-buildpackage -b -us -uc) >"$log" 2>&1; then
+      dpkg-buildpackage -b -us -uc "${cross[@]}") >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   echo "build-deb: dpkg-buildpackage failed (whole log: $log)" >&2
   exit 1

@@ -9,6 +9,10 @@ packages="cmake g++ make libgtest-dev clang libclang-rt-14-dev llvm-14 python3 x
 packages="$packages debhelper dpkg-dev fakeroot lintian man-db"
 # The Windows build: mingw-w64 cross-compiles it, wine runs its tests.
 packages="$packages g++-mingw-w64-x86-64-posix wine wine64"
+# The other Linux processors: Debian's cross compilers build the engine for
+# them (statically linked), qemu-user runs it.
+packages="$packages g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu"
+packages="$packages g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-riscv64-linux-gnu qemu-user"
 missing=""
 for p in $packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -3,11 +3,20 @@
 
   package_test.py build   --source-dir DIR --out DIR
       builds quorvane_<version>_<arch>.deb with tools/build-deb.sh into
-      OUT/deb and has lintian check it (no errors, no warnings); checks its
+      OUT/deb, checks that neither the compiler nor CMake warned while
+      building it, and has lintian check it (no errors, no warnings); checks its
       Depends line and that the committed logo is what draw_logo.py draws.
+  package_test.py cross --arch ARCH --qemu PROGRAM --source-dir DIR --out DIR
+      builds quorvane_<version>_ARCH.deb with Debian's cross-building support
+      (DEB_HOST_ARCH=ARCH tools/build-deb.sh) into OUT/deb, has lintian check
+      it (no errors, no warnings), unpacks it and runs its statically linked
+      engine under qemu-user (PROGRAM, such as qemu-aarch64 for arm64), which
+      finds files below the unpacked tree first: from an empty folder the
+      engine plays from the package's book, read at the installed book path.
   package_test.py install --source-dir DIR --out DIR
       (root only) installs that package with dpkg, checks that the engine
-      started by name from an empty folder plays from the installed book,
+      started by name from an empty folder plays from the installed book
+      (in UCI mode too, after "ucinewgame"),
       that its manual page renders without warnings, that xboard starts it by
       the name "quorvane" alone and finishes a 2-game match against fairymax,
       then purges the package and checks that none of its files is left.
@@ -80,6 +89,12 @@ def build(args):
         print("FAIL: unexpected package name " + name)
         return 1
     print("built %s in %.0f s" % (name, time.time() - started))
+    # The build is warning-free: neither the compiler nor CMake warns.
+    with open(os.path.join(args.out, "deb", "build.log"), errors="replace") as f:
+        warnings = [l.rstrip() for l in f if re.search(r"warning:|CMake Warning", l)]
+    if warnings:
+        print("FAIL: the package build warns:\n" + "\n".join(warnings[:20]))
+        return 1
     lint = run(["lintian", "--fail-on", "error,warning", "--display-info", deb], timeout=300)
     print(lint.stdout + lint.stderr)
     if lint.returncode != 0:
@@ -97,6 +112,74 @@ def build(args):
         print("FAIL: Depends line without the C library: " + info)
         return 1
     print("Depends: " + info)
+    print("OK")
+    return 0
+
+
+def first_move(command, cwd):
+    res = run(command, input="new\ngo\n", cwd=cwd, timeout=120)
+    return res.stdout.splitlines()[0] if res.stdout else ""
+
+
+def cross(args):
+    qemu = args.qemu
+    triplet = run(["dpkg-architecture", "-a" + args.arch, "-qDEB_HOST_GNU_TYPE"]).stdout.strip()
+    missing = missing_tools(["dpkg-buildpackage", "dh", "lintian", "cmake", triplet + "-g++", qemu])
+    if missing:
+        print("skipped: missing " + " ".join(missing) + " (tools/install-test-deps.sh installs them)")
+        return SKIP
+    started = time.time()
+    res = run([os.path.join(args.source_dir, "tools", "build-deb.sh"), os.path.join(args.out, "deb")],
+              timeout=900, env={"JOBS": os.environ.get("JOBS") or "2", "DEB_HOST_ARCH": args.arch})
+    print(res.stdout + res.stderr)
+    deb = package_file(args.out)
+    if res.returncode != 0 or not deb or not deb.endswith("_%s.deb" % args.arch):
+        print("FAIL: no %s package was built" % args.arch)
+        return 1
+    print("built %s in %.0f s" % (os.path.basename(deb), time.time() - started))
+    lint = run(["lintian", "--fail-on", "error,warning", "--display-info", deb], timeout=300)
+    print(lint.stdout + lint.stderr)
+    if lint.returncode != 0:
+        print("FAIL: lintian reports errors or warnings")
+        return 1
+    root = tempfile.mkdtemp(dir=args.out, prefix="root-")
+    try:
+        return check_cross_engine(deb, root, qemu)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def check_cross_engine(deb, root, qemu):
+    res = run(["dpkg-deb", "-x", deb, root])
+    if res.returncode != 0:
+        print("FAIL: dpkg-deb -x: " + res.stderr)
+        return 1
+    engine = os.path.join(root, "usr", "games", "quorvane")
+    # -L: the engine's files (its book at the installed path) are looked up
+    # below the unpacked tree before the real root.
+    command = [qemu, "-L", root, engine]
+    version = os.path.basename(deb).split("_")[1]
+    res = run(command + ["--version"])
+    if res.stdout != "Quorvane %s\n" % version:
+        print("FAIL: %s --version: %r %r" % (engine, res.stdout, res.stderr))
+        return 1
+    book = root + BOOK
+    book_moves = book_first_moves(book)
+    empty = tempfile.mkdtemp(dir=root)
+    move = first_move(command, empty)
+    if not move.startswith("move ") or move[5:] not in book_moves:
+        print("FAIL: from an empty folder the first move %r is not from the book (%s)" % (move, " ".join(sorted(book_moves))))
+        return 1
+    print("from an empty folder under %s: %s (book moves: %s)" % (qemu, move, " ".join(sorted(book_moves))))
+    # The system may have a book of its own at that path: a book that only
+    # this tree holds shows where the move came from.
+    with open(book, "w") as f:
+        f.write('[White "Quorvane"]\n1.a3 e5 2.b3 *\n')
+    move = first_move(command, empty)
+    if move != "move a2a3":
+        print("FAIL: the book at the installed path of the unpacked package is not read: %r" % move)
+        return 1
+    print("with the unpacked package's book replaced: " + move)
     print("OK")
     return 0
 
@@ -201,6 +284,13 @@ def check_engine(version, scratch):
             raise Failure("from an empty folder the first move is not from the installed book (%s): %r"
                           % (" ".join(sorted(book_moves)), res.stdout[:300]))
         print("from an empty folder: %s (book moves: %s)" % (first, " ".join(sorted(book_moves))))
+    # The UCI mode too, also after "ucinewgame", which reads the book again.
+    res = run(["quorvane", "--uci"], input="uci\nucinewgame\nisready\nposition startpos\ngo depth 1\nquit\n",
+              cwd=empty, timeout=60)
+    best = [l for l in res.stdout.splitlines() if l.startswith("bestmove ")]
+    if "info string book move\nbestmove " not in res.stdout or not best or best[0].split()[1] not in book_moves:
+        raise Failure("UCI mode after ucinewgame plays no move of the installed book: %r" % res.stdout[-300:])
+    print("UCI mode from an empty folder after ucinewgame: %s" % best[0])
     # A book in the working directory comes first.
     own = tempfile.mkdtemp(dir=scratch)
     with open(os.path.join(own, "quorbook.pgn"), "w") as f:
@@ -313,14 +403,16 @@ def install_locked(args, deb, version, files, folders):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("step", choices=["build", "install"])
+    ap.add_argument("step", choices=["build", "cross", "install"])
+    ap.add_argument("--arch", default="arm64", help="Debian architecture of the cross step")
+    ap.add_argument("--qemu", default="qemu-aarch64", help="qemu-user program of the cross step")
     ap.add_argument("--source-dir", required=True)
     ap.add_argument("--out", required=True)
     args = ap.parse_args()
     args.source_dir = os.path.abspath(args.source_dir)
     args.out = os.path.abspath(args.out)
     os.makedirs(args.out, exist_ok=True)
-    return build(args) if args.step == "build" else install(args)
+    return {"build": build, "cross": cross, "install": install}[args.step](args)
 
 
 if __name__ == "__main__":

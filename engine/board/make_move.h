@@ -113,3 +113,9 @@ int takeBackLastMove();
 // 0 no draw, 1 repetition (count earlier occurrences), 2 fifty-move rule,
 // 3 insufficient material, for the current position whose key is given.
 int drawByRule(uint64_t key, int count);
+
+// True when neither side can ever mate: bare kings, a single knight or
+// bishop, or bishops only, all on squares of one colour. The game ends there;
+// the other endings drawByRule calls insufficient (a minor piece each) can
+// still be lost and are played on at the root.
+bool deadPosition();

@@ -7,8 +7,9 @@
 #include "driver/command_loop.h"
 #include "driver/search_options.h"
 #include "driver/startup.h"
-#include "driver/uci.h"
+#include "uci/uci.h"
 #include "driver/usage.h"
+#include "search/search_threads.h"
 
 int main(int argc, char** argv) {
   if (!takeSearchSwitches(argc, argv)) return 2;

@@ -6,9 +6,10 @@
 #include <cstring>
 
 #include "driver/book_path.h"
-#include "driver/search_options.h"
 #include "driver/settings.h"
 #include "driver/version.h"
+#include "search/hash_tables.h"
+#include "search/search_threads.h"
 
 namespace {
 void printUsage() {
@@ -33,7 +34,7 @@ void printUsage() {
       "\n"
       "Opening book: %s in the working directory",
       MAX_SEARCH_THREADS, MIN_HASH_MB, MAX_HASH_MB, DEFAULT_HASH_MB, bookFileName);
-  if (installedBookFile[0]) std::printf(", else %s", installedBookFile);
+  if (installedBookFile[0]) std::printf(", else the installed book %s", installedBookFile);
   std::printf(".\nSee quorvane(6) for the commands.\n");
 }
 }  // namespace

@@ -1,17 +1,25 @@
 // A binary built for x86-64-v2, x86-64-v3 or the build machine's own
 // processor would die of an illegal instruction on an older processor, at a
 // random moment of the first search; this check turns that into a clear
-// message before anything else runs. The portable x86-64 build checks nothing.
+// message before anything else runs. The portable x86-64 build checks nothing,
+// nor does a build for any other processor family.
 #include "platform/cpu_check.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-// The check itself must run on any processor, so it is compiled for the baseline.
+// The check itself must run on any processor of the family, so it is compiled
+// for the family's baseline: x86-64, or for 32-bit x86 the i686 that Debian's
+// i386 builds assume (x86-64 code there would be code for a 64-bit processor).
+#if defined(__GNUC__) && defined(__x86_64__)
 #define BASELINE_CODE __attribute__((target("arch=x86-64")))
+#define BASELINE_NAME "x86-64"
+#elif defined(__GNUC__) && defined(__i386__)
+#define BASELINE_CODE __attribute__((target("arch=i686")))
+#define BASELINE_NAME "i686"
 #else
 #define BASELINE_CODE
+#define BASELINE_NAME ""  // never printed: other families check nothing
 #endif
 
 namespace {
@@ -68,7 +76,7 @@ BASELINE_CODE void requireBuildInstructions() {
   if (!missingFeature(&name)) return;
   std::fprintf(stderr,
                "This Quorvane binary was built for a newer processor: it needs the %s instructions, which this "
-               "processor lacks. Build it with -DQUORVANE_ARCH=x86-64 for one that runs everywhere.\n",
-               name);
+               "processor lacks. Build it with -DQUORVANE_ARCH=%s for one that runs everywhere.\n",
+               name, BASELINE_NAME);
   std::exit(1);
 }

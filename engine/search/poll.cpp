@@ -59,16 +59,18 @@ int inputPollEnabled = 1;
 void (*searchInputHandler)() = nullptr;
 SEARCH_THREAD_LOCAL int pollIntervalMask = 0xFFFF;
 
+void checkSearchClock() {
+  const uint64_t elapsed = static_cast<uint64_t>(wallClockMs() - searchStartMs);
+  if (elapsed > hardTimeLimit || (elapsed > softTimeLimit && !scoreDropped)) searchAborted = 1;
+}
+
 void pollTimeAndInput() {
   // A helper only learns whether the main search has stopped.
   if (searchThreadIndex) {
     searchAborted = helperShouldStop();
     return;
   }
-  if (!pondering) {
-    const uint64_t elapsed = static_cast<uint64_t>(wallClockMs() - searchStartMs);
-    if (elapsed > hardTimeLimit || (elapsed > softTimeLimit && !scoreDropped)) searchAborted = 1;
-  }
+  if (!pondering) checkSearchClock();
   if (searchInputHandler) {
     searchInputHandler();
     return;

@@ -16,6 +16,10 @@ extern void (*searchInputHandler)();
 // 65,536 nodes unless a node limit wants a finer grain.
 extern SEARCH_THREAD_LOCAL int pollIntervalMask;
 
+// Sets searchAborted when the hard limit, or the soft one without a dropped
+// score, has passed since searchStartMs.
+void checkSearchClock();
+
 // Sets searchAborted on a time limit or on input; while pondering it reads and
 // handles the waiting line itself (see poll.cpp).
 void pollTimeAndInput();

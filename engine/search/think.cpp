@@ -60,11 +60,15 @@ void (*printThinkingLine)(int elapsedMs) = printXboardThinkingLine;
 // A negative clock or increment counts as none (the hard limit too is that of
 // a game without increment), so that the limits never wrap to huge unsigned
 // values.
+void setTimeLimitsMs(int64_t clockMs, int64_t movesToGo, int64_t incrementMs) {
+  const int64_t remaining = clockMs > 0 ? clockMs : 0;
+  const int64_t increment = incrementMs > 0 ? incrementMs : 0;
+  softTimeLimit = static_cast<uint64_t>(remaining / movesToGo + increment);
+  hardTimeLimit = static_cast<uint64_t>((increment != 0 ? remaining * 3 : remaining * 2) / 10);
+}
+
 void setTimeLimits(int clock, int64_t movesToGo, int increment) {
-  const int64_t remaining = clock > 0 ? clock : 0;
-  const int64_t incrementSeconds = increment > 0 ? increment : 0;
-  softTimeLimit = static_cast<uint64_t>(remaining * 10 / movesToGo + incrementSeconds * 1000);
-  hardTimeLimit = static_cast<uint64_t>(incrementSeconds != 0 ? remaining * 3 : remaining * 2);
+  setTimeLimitsMs(int64_t{clock} * 10, movesToGo, int64_t{increment} * 1000);
 }
 
 int clampDepthLimit(int depthLimit) {
@@ -117,6 +121,21 @@ int deepen(Bitboard checkers, int side, int depthLimit) {
   return elapsedMs;
 }
 
+RootSearch searchRootMove(Bitboard checkers, int side, int depthLimit, bool useBook) {
+  startThinkClock();
+  RootSearch result;
+  if (useBook) {
+    const Move m = chooseBookMove(side);
+    if (m) {
+      pvTable[0][0] = m;
+      result.bookMove = true;
+      return result;
+    }
+  }
+  result.elapsedMs = deepen(checkers, side, depthLimit);
+  return result;
+}
+
 int thinkAndPlay(int depthLimit, int clock) {
   // Depth settings outside 1..63 are clamped: at least one iteration always
   // runs, and no iteration goes past the last search ply.
@@ -135,19 +154,7 @@ int thinkAndPlay(int depthLimit, int clock) {
   }
 
   setTimeBudget(clock);
-  startThinkClock();
-
-  int elapsedMs = 0;
-  bool bookMove = false;
-  if (bookActive) {
-    const Move m = chooseBookMove(side);
-    if (m) {
-      pvTable[0][0] = m;
-      bookMove = true;
-    }
-  }
-
-  if (!bookMove) elapsedMs = deepen(checkers, side, depthLimit);
+  const RootSearch search = searchRootMove(checkers, side, depthLimit, bookActive != 0);
 
   pondering = 0;
   if (ponderMove) {
@@ -157,11 +164,11 @@ int thinkAndPlay(int depthLimit, int clock) {
     return engineSide != board.sideToMove ? 1 : 0;
   }
 
-  const Move best = bookMove ? pvTable[0][0] : settledMove(checkers, side);
+  const Move best = search.bookMove ? pvTable[0][0] : settledMove(checkers, side);
   std::printf("move ");
   printMove(best);
   std::printf("\n");
   if (postThinking)
-    printSummaryLine(iterationValue[iterationDepth < depthLimit ? iterationDepth : depthLimit], elapsedMs);
+    printSummaryLine(iterationValue[iterationDepth < depthLimit ? iterationDepth : depthLimit], search.elapsedMs);
   return playMoveAtRoot(best);
 }

@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
   GetConsoleMode(consoleInput, &modeAfter);
   check(modeAfter == (modeBefore & ~static_cast<DWORD>(ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT)),
         "window and mouse input switched off, the other mode bits kept");
-  const int cs = end ? centisecondsOfSummary(end - 6) : -1;
+  // The summary line may arrive in pieces: wait for its last field.
+  const int cs = end && waitFor("knps: ", 60000, end) ? centisecondsOfSummary(end - 6) : -1;
   // Without the flush the first poll would have stopped the think at once;
   // it ends on its own only after half of its 2 seconds.
   check(cs >= 100, "keys typed before the search did not stop it");
