@@ -3,6 +3,7 @@
 // "go", stop, ponder and ponderhit, positions without moves, bad input, and
 // the search itself compared with xboard mode's node for node.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,7 +36,11 @@ void expectOnlyUciOutput(const std::string& out) {
   for (const std::string& line : splitLines(out)) EXPECT_TRUE(isUciOutput(line)) << '"' << line << '"';
 }
 
-bool startUci(EngineSession& s, const std::string& workDir = "") { return startSession(s, {"--uci"}, workDir); }
+bool startUci(EngineSession& s, const std::string& workDir = "", const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> args{"--uci"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return startSession(s, args, workDir);
+}
 
 // Ends the session with "quit": a clean exit, and nothing but UCI lines said.
 void quitUci(EngineSession& s) {
@@ -82,10 +87,12 @@ Search readSearch(const std::vector<std::string>& lines) {
   return r;
 }
 
-// A fresh UCI process: one position command, one "go", its result.
-Search uciSearch(const std::string& position, const std::string& go, std::string* out = nullptr) {
+// A fresh UCI process (with extra command-line arguments): one position
+// command, one "go", its result.
+Search uciSearch(const std::string& position, const std::string& go, std::string* out = nullptr,
+                 const std::vector<std::string>& extra = {}) {
   EngineSession s;
-  EXPECT_TRUE(startUci(s));
+  EXPECT_TRUE(startUci(s, "", extra));
   const Search r = readSearch(ask(s, position + "\n" + go, "bestmove"));
   quitUci(s);
   if (out) *out = s.out;
@@ -141,6 +148,10 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
                                         "option name Move Overhead type spin default 20 min 0 max 5000",
                                         "option name MultiPV type spin default 1 min 1 max 256",
                                         "option name UCI_AnalyseMode type check default false",
+                                        std::string("option name Threads type spin default 1 min 1 max ") +
+                                            (windowsEngineUnderTest() ? "1" : "256"),
+                                        "option name Hash type spin default 48 min 1 max 65536",
+                                        "option name Clear Hash type button",
                                         "uciok",
                                     }));
   // Options, known and unknown, and the commands without a search to act on
@@ -717,20 +728,226 @@ TEST(Uci, AnalysisUsesNoBook) {
   EXPECT_EQ(s.out.find("book move"), s.out.rfind("book move")) << s.out;  // that once only
 }
 
-// The UCI "bench" prints the command line's bench and leaves the engine ready
-// for the next position, also for one that adds moves to the last one.
+// Search threads. The suite name Threads is what the ThreadSanitizer build
+// runs (make test-tsan).
+namespace {
+const char* const middlegame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8";
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+std::string bestmoveOf(const std::string& line) { return line.size() > 9 ? line.substr(9, line.find(' ', 9) - 9) : ""; }
+
+// xboard mode as the judge: the move played in the position is legal.
+bool legalIn(const std::string& fen, const std::string& move) {
+  const EngineRun run = runEngine("force\nsetboard " + fen + "\n" + move + "\nquit\n");
+  return run.status == 0 && run.err.empty() && !move.empty();
+}
+}  // namespace
+
+// One thread is the search of xboard mode node for node, whether it is the
+// default, a command-line or option setting after helpers existed, or a Hash
+// value with the default table sizes.
+TEST(Threads, OneThreadIsTheSearchOfXboardMode) {
+  const std::string position = std::string("position fen ") + middlegame;
+  const auto [move, nodes] = xboardSearch(middlegame, {}, 6);
+  const std::vector<std::string> setups[] = {
+      {"--threads", "1", "--hash", "48"},
+      {"--threads", "3"},
+  };
+  for (const auto& extra : setups) {
+    const Search r = uciSearch("setoption name Threads value 1\nsetoption name Hash value 50\n" + position, "go depth 6",
+                               nullptr, extra);
+    EXPECT_EQ(r.nodes, nodes) << extra[1];
+    EXPECT_EQ(bestmoveOf(r.bestmove), move) << r.bestmove;
+  }
+}
+
+// With helpers the engine still plays legal moves, reports the nodes of all
+// threads, keeps "go movetime" and takes Threads, Hash and Clear Hash between
+// searches.
+TEST(Threads, HelpersPlayLegalMovesKeepTheTimeAndTakeNewSettings) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s, "", {"--threads", "4"}));
+  EXPECT_TRUE(contains(joinedLines(ask(s, "uci", "uciok")), "option name Threads type spin default 4 ")) << s.out;
+  struct Step {
+    const char* settings;
+    const char* fen;
+    const char* go;
+  } steps[] = {
+      {"", middlegame, "go depth 7"},
+      {"setoption name Threads value 2\nsetoption name Hash value 1", "8/P5k1/8/8/8/8/5Kp1/8 w - - 0 1", "go depth 9"},
+      {"setoption name Clear Hash\nsetoption name Threads value 4\nsetoption name Hash value 200",
+       "r3k2r/pppq1ppp/2n2n2/2bpp3/2BPP3/2N2N2/PPPQ1PPP/R3K2R w KQkq - 0 1", "go depth 7"},
+      {"setoption name Threads value 1", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go depth 4"},
+  };
+  for (const Step& step : steps) {
+    const Search r = readSearch(
+        ask(s, std::string(step.settings) + "\nposition fen " + step.fen + "\n" + step.go, "bestmove"));
+    ASSERT_FALSE(r.info.empty()) << step.fen;
+    EXPECT_TRUE(legalIn(step.fen, bestmoveOf(r.bestmove))) << step.fen << ": " << r.bestmove;
+  }
+  EXPECT_EQ(ask(s, "isready", "readyok").back(), "readyok");
+
+  // The movetime limit holds with helpers running (the margin as in
+  // Uci.MoveTimeIsKept).
+#ifdef QUORVANE_SANITIZED
+  constexpr int pollMarginMs = 3000;
+#else
+  constexpr int pollMarginMs = 1000;
+#endif
+  sendLine(s, "setoption name Threads value 4");
+  sendLine(s, std::string("position fen ") + middlegame);
+  const auto start = std::chrono::steady_clock::now();
+  const Search timed = readSearch(ask(s, "go movetime 600", "bestmove"));
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_FALSE(timed.info.empty());
+  EXPECT_LE(lastInfoTime(timed), 600 + pollMarginMs) << timed.info.back();
+  EXPECT_GE(ms, 300);
+  EXPECT_LT(ms, 15000);
+  EXPECT_TRUE(legalIn(middlegame, bestmoveOf(timed.bestmove))) << timed.bestmove;
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+  expectOnlyUciOutput(s.out);
+}
+
+// Helpers stop with the main thread: on "stop" during an infinite search, on
+// "ponderhit" and "stop" of a ponder search, and on "quit" or the end of input.
+TEST(Threads, StopPonderAndQuitWithHelpersRunning) {
+  const std::string position = "position startpos moves e2e4 e7e5 g1f3 b8c6";
+  struct Case {
+    const char* go;
+    const char* ending;  // sent once depth 4 is reported; "" closes the input
+    const char* expected;
+  } cases[] = {
+      {"go infinite", "stop", "bestmove"},
+      {"go ponder wtime 2000 btime 2000", "ponderhit", "bestmove"},
+      {"go ponder wtime 60000 btime 60000", "stop", "bestmove"},
+      {"go infinite", "quit", ""},
+      {"go ponder wtime 60000 btime 60000", "", ""},
+  };
+  for (const char* threads : {"2", "4"}) {
+    for (const Case& c : cases) {
+      EngineSession s;
+      ASSERT_TRUE(startUci(s, "", {"--threads", threads}));
+      sendLine(s, position);
+      sendLine(s, c.go);
+      ASSERT_NE(waitForOutput(s, "info depth 4 ", LONG_WAIT_MS), std::string::npos) << s.out;
+      if (*c.expected) {
+        const Search r = readSearch(ask(s, c.ending, c.expected, 60000));
+        EXPECT_TRUE(std::regex_match(r.bestmove, bestmoveLine)) << c.go << " / " << c.ending << ": " << r.bestmove;
+        // The next search starts at once, helpers and all.
+        EXPECT_EQ(readSearch(ask(s, position + " f1c4 g8f6\ngo depth 4", "bestmove")).info.size(), 4u);
+        sendLine(s, "quit");
+      } else if (*c.ending) {
+        sendLine(s, c.ending);
+      }
+      EXPECT_EQ(endSession(s, 30000), 0) << threads << " " << c.go << " / " << c.ending;
+      EXPECT_TRUE(contains(s.out, "bestmove ")) << c.go;
+      expectOnlyUciOutput(s.out);
+    }
+  }
+}
+
+// A hash size the system cannot give: the engine says so and goes on with the
+// tables it had (the same search as before, node for node), in UCI mode in an
+// info string, in xboard mode (--hash) on standard error.
+TEST(Hash, ASizeTheSystemCannotGiveKeepsTheTablesItHad) {
+#ifdef QUORVANE_SANITIZED
+  GTEST_SKIP() << "the sanitizers' shadow memory needs more address space than the limit leaves";
+#endif
+  const auto [move, nodes] = xboardSearch(middlegame, {}, 6);
+  // The engines started here get 4 GB of address space, far below 64 GB.
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+  rlimit low = old;
+  low.rlim_cur = rlim_t{4} << 30;
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &low), 0);
+  EngineSession s;
+  const bool started = startUci(s);
+  const EngineRun xboard = runEngine("protover 2\nquit\n", {"--hash", "65536"});
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &old), 0);
+  ASSERT_TRUE(started);
+
+  EXPECT_EQ(ask(s, "setoption name Hash value 65536\nisready", "readyok"),
+            (std::vector<std::string>{"info string not enough memory for a hash of 65536 MB, the tables keep 48 MB",
+                                      "readyok"}));
+  const Search r = readSearch(ask(s, std::string("position fen ") + middlegame + "\ngo depth 6", "bestmove"));
+  EXPECT_EQ(r.nodes, nodes);
+  EXPECT_EQ(bestmoveOf(r.bestmove), move);
+  EXPECT_TRUE(contains(joinedLines(ask(s, "uci", "uciok")), "option name Hash type spin default 48 ")) << s.out;
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+
+  EXPECT_EQ(xboard.status, 0);
+  EXPECT_EQ(xboard.err, "Not enough memory for a hash of 65536 MB, using 48 MB\n");
+  EXPECT_TRUE(contains(xboard.out, "feature ")) << xboard.out;
+}
+
+// The switches take a number in their range, and may stand before or after
+// the others; anything else is refused before start-up.
+TEST(Hash, SwitchesTakeANumberInTheirRange) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--threads", "0"}, {"--threads", "257"}, {"--threads", "2x"}, {"--uci", "--hash"}, {"--hash", "0"},
+           {"--hash", "65537"}}) {
+    const EngineRun run = runEngine("uci\nquit\n", args);
+    EXPECT_EQ(run.status, 2) << args[0] << " " << args[1];
+    EXPECT_EQ(run.out, "") << args[1];
+    EXPECT_NE(run.err.find("takes a number from "), std::string::npos) << run.err;
+  }
+  const EngineRun uci = runEngine("uci\nquit\n", {"--hash", "1", "--uci", "--threads", "256"});
+  EXPECT_EQ(uci.status, 0);
+  EXPECT_TRUE(contains(uci.out, "option name Threads type spin default 256 min 1 max 256\n")) << uci.out;
+  EXPECT_TRUE(contains(uci.out, "option name Hash type spin default 1 min 1 max 65536\n")) << uci.out;
+  const EngineRun xboard = runEngine("protover 2\nquit\n", {"--threads", "2", "--hash", "16"});
+  EXPECT_EQ(xboard.status, 0);
+  EXPECT_TRUE(contains(xboard.out, "feature ")) << xboard.out;
+  EXPECT_EQ(xboard.err, "");
+}
+
+// With helpers the lines and the restricted root are the main search's: each
+// iteration still reports the three lines of the position, the mate first,
+// and a restricted search plays only moves of its list.
+TEST(Threads, HelpersSearchTheSameLinesAndRootMoves) {
+  const Search lines =
+      uciSearch("setoption name MultiPV value 3\n" + threeLevels, "go depth 6", nullptr, {"--threads", "4"});
+  ASSERT_EQ(lines.info.size(), 18u);
+  const std::vector<std::string> last = lastDepthLines(lines);
+  EXPECT_EQ(infoScore(last[0]), "mate 1");
+  EXPECT_EQ(infoField(last[1], "pv"), "b4a6");
+  EXPECT_EQ(infoField(last[2], "pv"), "c1a3");
+  EXPECT_EQ(lines.bestmove, "bestmove d1d8");
+  const Search restricted = uciSearch(threeLevels, "go depth 8 searchmoves h2h3 c1a3", nullptr, {"--threads", "4"});
+  for (const std::string& l : restricted.info) {
+    const std::string first = infoField(l, "pv");
+    EXPECT_TRUE(first == "h2h3" || first == "c1a3") << l;
+  }
+  EXPECT_EQ(restricted.bestmove.substr(0, 13), "bestmove c1a3") << restricted.bestmove;
+}
+
+// The UCI "bench" prints the command line's bench, with one thread and the
+// default hash whatever the settings (which it keeps), and leaves the engine
+// ready for the next position, also for one that adds moves to the last one.
 TEST(Uci, BenchCommand) {
-  const EngineRun commandLine = runEngine("", {"bench", "4"});
+  const auto searched = [](const std::vector<std::string>& lines) {
+    for (const std::string& l : lines)
+      if (l.rfind("Nodes searched: ", 0) == 0) return l;
+    return std::string("no total");
+  };
+  const std::string expected = searched(splitLines(runEngine("", {"bench", "4"}).out));
+  EXPECT_EQ(searched(splitLines(runEngine("", {"--threads", "2", "--hash", "7", "bench", "4"}).out)), expected);
   EngineSession s;
   ASSERT_TRUE(startUci(s));
-  const std::vector<std::string> bench = ask(s, "position startpos\nbench 4", "Nodes/second: ");
-  ASSERT_GE(bench.size(), 2u);
-  const std::vector<std::string> expected = splitLines(commandLine.out);
-  ASSERT_GE(expected.size(), 2u);
-  EXPECT_EQ(bench[bench.size() - 2], expected[expected.size() - 2]);  // Nodes searched: N
+  EXPECT_EQ(searched(ask(s, "setoption name Threads value 3\nsetoption name Hash value 9\nposition startpos\nbench 4",
+                         "Nodes/second: ")),
+            expected);
+  EXPECT_TRUE(contains(joinedLines(ask(s, "uci", "uciok")), "option name Threads type spin default 3 ")) << s.out;
   const std::vector<std::string> after = ask(s, "position startpos moves e2e4 e7e5\ngo depth 3", "bestmove");
   EXPECT_EQ(readSearch(after).info.size(), 3u);
   for (const std::string& l : after) EXPECT_NE(l.rfind("info string", 0), 0u) << l;  // no move refused
-  sendLine(s, "quit");
+  sendLine(s, "quit");  // (the bench's lines are no UCI output)
   EXPECT_EQ(endSession(s), 0);
 }

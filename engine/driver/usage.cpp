@@ -8,12 +8,14 @@
 #include "driver/book_path.h"
 #include "driver/settings.h"
 #include "driver/version.h"
+#include "search/hash_tables.h"
+#include "search/search_threads.h"
 
 namespace {
 void printUsage() {
   std::printf(
-      "Usage: quorvane [-sd [DEPTH [FEN]]]\n"
-      "       quorvane --uci\n"
+      "Usage: quorvane [-sd [DEPTH [FEN]]] [--threads N] [--hash MB]\n"
+      "       quorvane --uci [--threads N] [--hash MB]\n"
       "       quorvane bench [DEPTH]\n"
       "       quorvane --help | --version\n"
       "\n"
@@ -24,13 +26,18 @@ void printUsage() {
       "  -sd [DEPTH [FEN]]  unlimited clock and search depth DEPTH; with FEN, start\n"
       "                     from that position and wait for \"go\"\n"
       "  --uci              speak the UCI protocol instead of xboard\n"
-      "  bench [DEPTH]      search the bench positions to DEPTH (default 10), print\n"
-      "                     the node total and the speed, and exit\n"
+      "  bench [DEPTH]      search the bench positions to DEPTH (default 10) with one\n"
+      "                     thread and the default hash, print the node total and\n"
+      "                     the speed, and exit\n"
+      "  --threads N        search with N threads (1 to %d, default 1)\n"
+      "  --hash MB          hash tables of MB megabytes together (%d to %d,\n"
+      "                     default %d); in UCI mode the Threads and Hash options\n"
+      "                     start from these values\n"
       "  --help             print this text and exit\n"
       "  --version          print the version and exit\n"
       "\n"
       "Opening book: %s in the working directory",
-      bookFileName);
+      MAX_SEARCH_THREADS, MIN_HASH_MB, MAX_HASH_MB, DEFAULT_HASH_MB, bookFileName);
   if (installedBookFile[0]) std::printf(", else the installed book %s", installedBookFile);
   std::printf(".\nSee quorvane(6) for the commands.\n");
 }

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 
 namespace {
 // Lines that change the position or reuse the move lists wait until the
@@ -56,7 +57,7 @@ void handlePonderInput() {
 
 int inputPollEnabled = 1;
 void (*searchInputHandler)() = nullptr;
-int pollIntervalMask = 0xFFFF;
+SEARCH_THREAD_LOCAL int pollIntervalMask = 0xFFFF;
 
 void checkSearchClock() {
   const uint64_t elapsed = static_cast<uint64_t>(wallClockMs() - searchStartMs);
@@ -64,6 +65,11 @@ void checkSearchClock() {
 }
 
 void pollTimeAndInput() {
+  // A helper only learns whether the main search has stopped.
+  if (searchThreadIndex) {
+    searchAborted = helperShouldStop();
+    return;
+  }
   if (!pondering) checkSearchClock();
   if (searchInputHandler) {
     searchInputHandler();

@@ -1,6 +1,8 @@
 // The search's periodic look at the clock and at standard input.
 #pragma once
 
+#include "platform/search_thread_local.h"
+
 // 0 turns the look at standard input off (benchmarks, tests); the clock is
 // still watched.
 extern int inputPollEnabled;
@@ -12,7 +14,7 @@ extern void (*searchInputHandler)();
 
 // alphaBeta polls when its node count has none of these bits set: every
 // 65,536 nodes unless a node limit wants a finer grain.
-extern int pollIntervalMask;
+extern SEARCH_THREAD_LOCAL int pollIntervalMask;
 
 // Sets searchAborted when the hard limit, or the soft one without a dropped
 // score, has passed since searchStartMs.

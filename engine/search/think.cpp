@@ -17,6 +17,7 @@
 #include "search/alpha_beta.h"
 #include "search/root_lines.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 #include "search/search_tables.h"
 
 namespace {
@@ -39,19 +40,19 @@ uint32_t low32(uint64_t v) { return static_cast<uint32_t>(v); }
 
 void printXboardThinkingLine(int elapsedMs) {
   std::printf("%2d %5d %6d %9lu  ", iterationDepth, iterationValue[iterationDepth], elapsedMs / 10,
-              static_cast<unsigned long>(low32(nodeCount) + low32(qnodeCount)));
+              static_cast<unsigned long>(low32(totalNodeCount()) + low32(totalQnodeCount())));
   printPrincipalVariation();
   std::printf("\n");
 }
 
 void printSummaryLine(int value, int elapsedMs) {
-  const uint32_t nodes = low32(nodeCount) + low32(qnodeCount);
+  const uint32_t nodes = low32(totalNodeCount()) + low32(totalQnodeCount());
   // The clock does not step back, but no reading may make the speed a
   // division by zero.
   const uint32_t divisor = elapsedMs < 0 ? 1u : static_cast<uint32_t>(elapsedMs) + 1u;
   std::printf("\nkibitz W: %d Nodes: %lu QNodes: %lu Evals: %d cs: %d knps: %lu\n", value,
-              static_cast<unsigned long>(low32(nodeCount)), static_cast<unsigned long>(low32(qnodeCount)),
-              evalCount, elapsedMs / 10, static_cast<unsigned long>(nodes / divisor));
+              static_cast<unsigned long>(low32(totalNodeCount())), static_cast<unsigned long>(low32(totalQnodeCount())),
+              static_cast<int>(low32(totalEvalCount())), elapsedMs / 10, static_cast<unsigned long>(nodes / divisor));
 }
 }  // namespace
 
@@ -102,6 +103,7 @@ int deepen(Bitboard checkers, int side, int depthLimit) { return deepen(checkers
 int deepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMoveSet& moves) {
   int elapsedMs = 0;
   rootLineCount = 0;
+  startHelpers(checkers, side, lines, moves);
   for (iterationDepth = 1;;) {
     scoreDropped = 0;
     iterationValue[iterationDepth] = searchRootLines(checkers, side, iterationDepth, lines, moves);
@@ -121,6 +123,7 @@ int deepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMov
     if (searchAborted) break;
     if (++iterationDepth > depthLimit) break;
   }
+  stopHelpers();
   return elapsedMs;
 }
 

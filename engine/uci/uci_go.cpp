@@ -18,6 +18,7 @@
 #include "search/root_lines.h"
 #include "search/search_state.h"
 #include "search/search_tables.h"
+#include "search/search_threads.h"
 #include "search/think.h"
 #include "uci/uci.h"
 
@@ -82,7 +83,7 @@ bool isGoKeyword(const char* w) {
 void printLine(const RootLine& line, int number, int ms) {
   char text[1024];
   const int value = line.value;
-  const uint64_t nodes = nodeCount + qnodeCount;
+  const uint64_t nodes = totalNodeCount() + totalQnodeCount();
   int n = std::snprintf(text, sizeof(text), "info depth %d ", iterationDepth);
   if (uciMultiPv > 1) n += std::snprintf(text + n, sizeof(text) - n, "multipv %d ", number);
   // Mate scores are 32000 minus the plies to the mate; UCI counts moves.
@@ -192,7 +193,7 @@ void printUciInfoLine(int elapsedMs) {
 }
 
 void uciSearchInput() {
-  if (nodeLimit && nodeCount + qnodeCount >= nodeLimit) searchAborted = 1;
+  if (nodeLimit && totalNodeCount() + totalQnodeCount() >= nodeLimit) searchAborted = 1;
   reportCurrentMove();
   readSearchInput();
 }

@@ -10,7 +10,9 @@
 #include "driver/number_text.h"
 #include "driver/settings.h"
 #include "driver/version.h"
+#include "search/hash_tables.h"
 #include "search/poll.h"
+#include "search/search_threads.h"
 #include "search/think.h"
 #include "uci/uci.h"
 
@@ -30,6 +32,10 @@ void identify() {
               MOVE_OVERHEAD_MAX);
   std::printf("option name MultiPV type spin default 1 min 1 max %d\n", MAX_ROOT_LINES);
   std::printf("option name UCI_AnalyseMode type check default false\n");
+  // The defaults are the values in force: those of --threads and --hash.
+  std::printf("option name Threads type spin default %d min 1 max %d\n", searchThreadCount(), MAX_SEARCH_THREADS);
+  std::printf("option name Hash type spin default %d min %d max %d\n", hashMegabytes, MIN_HASH_MB, MAX_HASH_MB);
+  std::printf("option name Clear Hash type button\n");
   std::printf("uciok\n");
 }
 

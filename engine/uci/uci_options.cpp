@@ -1,10 +1,13 @@
 // UCI mode's options: "setoption name N value V", names compared without
 // regard to case as the protocol has it; unknown names and values out of
 // form are ignored.
+#include <cstdio>
 #include <cstring>
 
 #include "driver/number_text.h"
 #include "driver/settings.h"
+#include "search/hash_tables.h"
+#include "search/search_threads.h"
 #include "uci/uci.h"
 
 int uciOwnBook = 1;
@@ -68,5 +71,17 @@ void uciSetOption(const char* args) {
     int ms = 0;
     if (!readDecimal(value, &ms)) return;
     uciMoveOverhead = ms < 0 ? 0 : ms > MOVE_OVERHEAD_MAX ? MOVE_OVERHEAD_MAX : ms;
+  } else if (sameWord(name, "Threads")) {
+    int threads = 0;
+    if (readDecimal(value, &threads)) setSearchThreadCount(threads);
+  } else if (sameWord(name, "Hash")) {
+    int megabytes = 0;
+    if (!readDecimal(value, &megabytes)) return;
+    megabytes = clampHashMegabytes(megabytes);
+    if (!resizeHashTables(megabytes))
+      std::printf("info string not enough memory for a hash of %d MB, the tables keep %d MB\n", megabytes,
+                  hashMegabytes);
+  } else if (sameWord(name, "Clear Hash")) {
+    clearHashTables();
   }
 }
