@@ -937,14 +937,19 @@ TEST(Uci, BenchCommand) {
       if (l.rfind("Nodes searched: ", 0) == 0) return l;
     return std::string("no total");
   };
+  // The Windows build searches on one thread only.
+  const std::string threads = windowsEngineUnderTest() ? "1" : "3";
   const std::string expected = searched(splitLines(runEngine("", {"bench", "4"}).out));
-  EXPECT_EQ(searched(splitLines(runEngine("", {"--threads", "2", "--hash", "7", "bench", "4"}).out)), expected);
+  EXPECT_EQ(searched(splitLines(runEngine("", {"--threads", threads, "--hash", "7", "bench", "4"}).out)), expected);
   EngineSession s;
   ASSERT_TRUE(startUci(s));
-  EXPECT_EQ(searched(ask(s, "setoption name Threads value 3\nsetoption name Hash value 9\nposition startpos\nbench 4",
+  EXPECT_EQ(searched(ask(s, "setoption name Threads value " + threads +
+                                "\nsetoption name Hash value 9\nposition startpos\nbench 4",
                          "Nodes/second: ")),
             expected);
-  EXPECT_TRUE(contains(joinedLines(ask(s, "uci", "uciok")), "option name Threads type spin default 3 ")) << s.out;
+  const std::string options = joinedLines(ask(s, "uci", "uciok"));  // the settings kept
+  EXPECT_TRUE(contains(options, "option name Threads type spin default " + threads + " ")) << options;
+  EXPECT_TRUE(contains(options, "option name Hash type spin default 9 ")) << options;
   const std::vector<std::string> after = ask(s, "position startpos moves e2e4 e7e5\ngo depth 3", "bestmove");
   EXPECT_EQ(readSearch(after).info.size(), 3u);
   for (const std::string& l : after) EXPECT_NE(l.rfind("info string", 0), 0u) << l;  // no move refused
