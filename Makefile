@@ -1,9 +1,11 @@
 # Quick start: `make run` builds and starts the engine, `make test` builds and
 # runs every test (optimised build, then AddressSanitizer + UBSan build, then
-# about a minute of fuzzing).
+# the multi-threaded tests under ThreadSanitizer, then about a minute and a
+# quarter of fuzzing).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/sanitize
+TSAN := build/tsan
 PROFILE := build/profile
 
 # The compiler and instruction set of the optimised build (`make build`, `run`,
@@ -24,7 +26,8 @@ FAST_FLAGS := -DCMAKE_CXX_COMPILER=$(FAST_CXX) -DQUORVANE_ARCH=$(QUORVANE_ARCH) 
 DEV_FLAGS := -DQUORVANE_BOOK_DIR=
 PREFIX ?= /usr/local
 
-.PHONY: all build run test test-release test-sanitize fuzz deps clean perft-full bench match-long soak \
+.PHONY: all build run test test-release test-sanitize test-tsan fuzz deps clean perft-full bench bench-threads \
+	match-long soak \
 	profile-build bench-variants install deb windows bench-windows calibrate cross
 
 all: build
@@ -45,7 +48,7 @@ run: build
 deps:
 	./tools/install-test-deps.sh
 
-test: deps test-release test-sanitize fuzz
+test: deps test-release test-sanitize test-tsan fuzz
 
 test-release: build
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
@@ -54,6 +57,13 @@ test-sanitize:
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON $(DEV_FLAGS) >/dev/null
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The engine under ThreadSanitizer, running only the tests that start search
+# threads (the Threads suite); the rest is single-threaded and covered above.
+test-tsan:
+	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_TSAN=ON -DQUORVANE_WERROR=ON -DQUORVANE_WINE_TESTS=OFF $(DEV_FLAGS) >/dev/null
+	cmake --build $(TSAN) -j $(JOBS) --target quorvane quorvane_tests
+	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) -R '^Threads\.'
 
 # Statically linked Windows binaries with mingw-w64: build/windows/quorvane.exe
 # (and the benchmarks). The release build's tests run them under wine.
@@ -92,6 +102,12 @@ bench: build
 	./$(RELEASE)/perft_bench
 	./$(RELEASE)/eval_bench
 
+# Search threads: nodes per second at 1, 2, 4 and 8 threads and the time to
+# depth over the bench positions, then 4 threads against 1 at 10 s + 0.1 s
+# (200 games, about an hour; fewer with BENCH_THREADS_ARGS="--games 40").
+bench-threads: build
+	python3 tools/bench_threads.py --build-dir $(RELEASE) $(BENCH_THREADS_ARGS)
+
 # Builds the portable, instruction-set, compiler, link-time and profile-guided
 # variants into build/variants and measures them side by side (a few minutes).
 bench-variants:
@@ -99,7 +115,7 @@ bench-variants:
 
 # libFuzzer targets built with clang++ into build/fuzz, 15 s each.
 fuzz:
-	./tools/run-fuzzers.sh
+	JOBS=$(JOBS) ./tools/run-fuzzers.sh
 
 # Not part of `make test`: Quorvane against fairymax, phalanx and gnuchess
 # under xboard (about 40 minutes at the defaults), and fast games of the

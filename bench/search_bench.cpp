@@ -1,8 +1,10 @@
 // Search benchmark: the engine's bench positions (or the first lines of an
 // EPD file) searched to a fixed depth from a fresh state, as "quorvane bench"
 // does, with the total node count, which changes only when the search's
-// behaviour changes, the time and the speed.
-//   usage: search_bench [depth] [epd file]
+// behaviour changes, the time and the speed. With more than one thread the
+// counts (summed over the threads) vary from run to run, and the time is the
+// time to depth.
+//   usage: search_bench [depth] [epd file] [threads]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 
 #include "driver/bench.h"
 #include "driver/startup.h"
+#include "search/search_threads.h"
 #include "search/think.h"
 
 namespace {
@@ -44,16 +47,28 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  const int threads = argc > 3 ? std::atoi(argv[3]) : 1;
   initCoreTables();
   initLateTables();
+  setSearchThreadCount(threads);
   uint64_t total = 0;
+  double searchSeconds = 0;  // without the set-up of each position
   const auto start = std::chrono::steady_clock::now();
-  for (const std::string& fen : fens) total += benchSearch(fen.c_str(), depth);
+  for (const std::string& fen : fens) {
+    setUpBenchPosition(fen.c_str());
+    const auto searchStart = std::chrono::steady_clock::now();
+    total += benchSearch(depth);
+    searchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - searchStart).count();
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("positions %zu depth %d\n", fens.size(), depth);
+  std::printf("threads %d\n", searchThreadCount());
   std::printf("nodes %llu\n", static_cast<unsigned long long>(total));
   std::printf("time %.2f s\n", seconds);
   std::printf("nps %.0f\n", total / (seconds > 0 ? seconds : 1));
+  std::printf("search time %.2f s\n", searchSeconds);
+  std::printf("search nps %.0f\n", total / (searchSeconds > 0 ? searchSeconds : 1));
+  setSearchThreadCount(1);
   return 0;
 }

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "board/board_state.h"
-#include "driver/book.h"
 #include "driver/command_loop.h"
 #include "driver/root_moves.h"
 #include "driver/settings.h"
@@ -23,27 +22,12 @@ constexpr int DEEP_DEPTH = 2;
 constexpr int SHALLOW_DEPTH = 1;
 constexpr int DEEP_STEPS = 8;        // perft, divide and thinks per input at DEEP_DEPTH
 constexpr int LINE_MAX = LINE_BUF - 2;  // the loop's reader takes 254 characters at a time
-constexpr int BOOK_FILE = 0;
 
-const char fixedBook[] =
-    "[White \"Quorvane\"]\n"
-    "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 *\n"
-    "[Black \"Quorvane 5.3.3\"]\n"
-    "1.e4 c5 2.Nf3 d6 3.d4 cxd4 4.Nxd4 Nf6 *\n"
-    "[Black \"Quorvane\"]\n"
-    "1.d4 Nf6 2.c4 e6 3.Nc3 Bb4 *\n";
-
-const char* bookPath = nullptr;
 int deepStepsLeft = 0;
 
 void capDepth() {
   const int cap = deepStepsLeft > 0 ? DEEP_DEPTH : SHALLOW_DEPTH;
   if (maxDepth > cap) maxDepth = cap;
-}
-
-void loadFixedBook() {
-  if (!bookPath) bookPath = writeScratchFile(BOOK_FILE, reinterpret_cast<const uint8_t*>(fixedBook), sizeof(fixedBook) - 1);
-  loadOpeningBook(bookPath);
 }
 
 // The settings at program start that the commands change.

@@ -29,3 +29,9 @@ int fuzzCommandsInput(const uint8_t* data, size_t size);
 // counts in step with its markers, hold only playable lines, leave the start
 // position, and choosing and narrowing must play only legal moves.
 int fuzzBookInput(const uint8_t* data, size_t size);
+
+// UCI command stream: byte 0 sets how fast the rest arrives during a
+// search, the rest runs through UCI mode's loop steps. Every output line
+// must be a UCI reply, each go give one legal bestmove, each isready one
+// readyok, and the board stay consistent (see fuzz_uci.cpp).
+int fuzzUciInput(const uint8_t* data, size_t size);

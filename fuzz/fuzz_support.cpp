@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/book.h"
 #include "movegen/movegen.h"
 
 namespace {
@@ -222,4 +223,17 @@ const char* writeScratchFile(int slot, const uint8_t* data, size_t size) {
     done += static_cast<size_t>(n);
   }
   return scratchPath[slot];
+}
+
+void loadFixedBook() {
+  static const char fixedBook[] =
+      "[White \"Quorvane\"]\n"
+      "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 *\n"
+      "[Black \"Quorvane 5.3.3\"]\n"
+      "1.e4 c5 2.Nf3 d6 3.d4 cxd4 4.Nxd4 Nf6 *\n"
+      "[Black \"Quorvane\"]\n"
+      "1.d4 Nf6 2.c4 e6 3.Nc3 Bb4 *\n";
+  static const char* path = nullptr;
+  if (!path) path = writeScratchFile(FIXED_BOOK_FILE, reinterpret_cast<const uint8_t*>(fixedBook), sizeof(fixedBook) - 1);
+  loadOpeningBook(path);
 }

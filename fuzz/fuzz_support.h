@@ -47,3 +47,9 @@ void checkMoveTree(int colour, int depth);
 // a path that fopen can open.
 constexpr int SCRATCH_FILES = 2;
 const char* writeScratchFile(int slot, const uint8_t* data, size_t size);
+
+// The small fixed book that the command fuzzers load instead of the working
+// folder's file, kept in scratch file FIXED_BOOK_FILE; the load resets the
+// game as loadOpeningBook does.
+constexpr int FIXED_BOOK_FILE = 0;
+void loadFixedBook();

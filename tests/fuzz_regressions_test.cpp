@@ -28,6 +28,7 @@ const FuzzTarget fuzzTargets[] = {
     {"move_text", fuzzMoveTextInput},
     {"commands", fuzzCommandsInput},
     {"book", fuzzBookInput},
+    {"uci", fuzzUciInput},
 };
 
 std::vector<std::filesystem::path> storedInputs(const std::filesystem::path& dir) {

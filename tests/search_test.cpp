@@ -114,6 +114,48 @@ TEST(Search, HashTableKeysAndEntries) {
   EXPECT_EQ(probeMoveTable(positionKey(WHITE)), 0);
 }
 
+// "Hash" megabytes split 2:1, each table the largest power of two that fits;
+// other sizes index with fewer or more key bits and keep the same entries,
+// and the default budget gives back the default tables.
+TEST(Search, HashSizesAndResizedTables) {
+  struct Case {
+    int megabytes;
+    uint64_t moveBytes, boundBytes;
+  } cases[] = {
+      {0, 512 << 10, 256 << 10},  {1, 512 << 10, 256 << 10}, {48, 32 << 20, 16 << 20}, {64, 32 << 20, 16 << 20},
+      {95, 32 << 20, 16 << 20},   {96, 64 << 20, 32 << 20},  {65536, 32ull << 30, 16ull << 30},
+      {70000, 32ull << 30, 16ull << 30},
+  };
+  for (const Case& c : cases) {
+    uint64_t moveBytes = 0, boundBytes = 0;
+    hashTableBytes(c.megabytes, &moveBytes, &boundBytes);
+    EXPECT_EQ(moveBytes, c.moveBytes) << c.megabytes;
+    EXPECT_EQ(boundBytes, c.boundBytes) << c.megabytes;
+  }
+  setFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+  const Move m = mv("e1", "c1", KING, WHITE);
+  for (int megabytes : {1, 200, DEFAULT_HASH_MB}) {
+    ASSERT_EQ(resizeHashTables(megabytes), 1);
+    EXPECT_EQ(hashMegabytes, megabytes);
+    EXPECT_EQ(probeMoveTable(positionKey(WHITE)), 0) << megabytes;  // new tables start empty
+    storeMoveTable(positionKey(WHITE), m);
+    storeBoundTable(boundKey(3, BLACK), 77, 1);
+    int score = 0, upper = 0;
+    EXPECT_EQ(probeMoveTable(positionKey(WHITE)), m) << megabytes;
+    EXPECT_EQ(probeMoveTable(positionKey(BLACK)), 0) << megabytes;
+    ASSERT_EQ(probeBoundTable(boundKey(3, BLACK), &score, &upper), 1) << megabytes;
+    EXPECT_EQ(score, 77);
+    EXPECT_EQ(probeBoundTable(boundKey(3, WHITE), &score, &upper), 0) << megabytes;
+  }
+  EXPECT_EQ(moveIndexMask, (1ull << DEFAULT_MOVE_TABLE_BITS) - 1);
+  EXPECT_EQ(boundIndexMask, (1ull << DEFAULT_BOUND_TABLE_BITS) - 1);
+  // A budget with the sizes the tables have keeps them, entries and all.
+  ASSERT_EQ(resizeHashTables(60), 1);
+  EXPECT_EQ(probeMoveTable(positionKey(WHITE)), m);
+  ASSERT_EQ(resizeHashTables(DEFAULT_HASH_MB), 1);
+  clearHashTables();
+}
+
 TEST(Search, StoredBoundsCutNodes) {
   setFen("4k3/8/8/3p4/8/2N5/8/4K3 w - - 0 1");
   freshSearch();

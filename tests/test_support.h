@@ -8,10 +8,10 @@
 #include "board/board_state.h"
 
 // Defined in sanitizer builds, where tests scale their work down.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define QUORVANE_SANITIZED 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define QUORVANE_SANITIZED 1
 #endif
 #endif
@@ -68,6 +68,9 @@ struct EngineSession {
 };
 // The engine is the one under test (see QUORVANE_ENGINE_COMMAND in
 // test_support.cpp); native = true starts the native binary whatever it is.
+// True when the engine under test is the Windows build (under wine), which
+// searches on one thread only.
+bool windowsEngineUnderTest();
 bool startSession(EngineSession& s, const std::vector<std::string>& args = {}, const std::string& workDir = "",
                   bool native = false);
 void sendLine(EngineSession& s, const std::string& line);

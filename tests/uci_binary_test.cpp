@@ -3,6 +3,7 @@
 // "go", stop, ponder and ponderhit, positions without moves, bad input, and
 // the search itself compared with xboard mode's node for node.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,8 @@
 #include <regex>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "search/strength.h"
 #include "test_support.h"
@@ -34,7 +37,18 @@ void expectOnlyUciOutput(const std::string& out) {
   for (const std::string& line : splitLines(out)) EXPECT_TRUE(isUciOutput(line)) << '"' << line << '"';
 }
 
-bool startUci(EngineSession& s, const std::string& workDir = "") { return startSession(s, {"--uci"}, workDir); }
+bool startUci(EngineSession& s, const std::string& workDir = "", const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> args{"--uci"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return startSession(s, args, workDir);
+}
+
+// Ends the session with "quit": a clean exit, and nothing but UCI lines said.
+void quitUci(EngineSession& s) {
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+  expectOnlyUciOutput(s.out);
+}
 
 // Sends the lines and returns the output lines that follow them, up to and
 // including the first line that contains marker.
@@ -74,14 +88,14 @@ Search readSearch(const std::vector<std::string>& lines) {
   return r;
 }
 
-// A fresh UCI process: one position command, one "go", its result.
-Search uciSearch(const std::string& position, const std::string& go, std::string* out = nullptr) {
+// A fresh UCI process (with extra command-line arguments): one position
+// command, one "go", its result.
+Search uciSearch(const std::string& position, const std::string& go, std::string* out = nullptr,
+                 const std::vector<std::string>& extra = {}) {
   EngineSession s;
-  EXPECT_TRUE(startUci(s));
+  EXPECT_TRUE(startUci(s, "", extra));
   const Search r = readSearch(ask(s, position + "\n" + go, "bestmove"));
-  sendLine(s, "quit");
-  EXPECT_EQ(endSession(s), 0);
-  expectOnlyUciOutput(s.out);
+  quitUci(s);
   if (out) *out = s.out;
   return r;
 }
@@ -134,8 +148,13 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
                                         "option name OwnBook type check default true",
                                         "option name UCI_LimitStrength type check default false",
                                         "option name UCI_Elo type spin default 1500 min 800 max 2000",
+                                        "option name Move Overhead type spin default 20 min 0 max 5000",
                                         "option name MultiPV type spin default 1 min 1 max 256",
                                         "option name UCI_AnalyseMode type check default false",
+                                        std::string("option name Threads type spin default 1 min 1 max ") +
+                                            (windowsEngineUnderTest() ? "1" : "256"),
+                                        "option name Hash type spin default 48 min 1 max 65536",
+                                        "option name Clear Hash type button",
                                         "uciok",
                                     }));
   // Options, known and unknown, and the commands without a search to act on
@@ -147,9 +166,7 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
             (std::vector<std::string>{"readyok"}));
   EXPECT_EQ(ask(s, "xyzzy 12\nisready", "readyok"),
             (std::vector<std::string>{"info string unknown command: xyzzy 12", "readyok"}));
-  sendLine(s, "quit");
-  EXPECT_EQ(endSession(s), 0);
-  expectOnlyUciOutput(s.out);
+  quitUci(s);
 }
 
 // Positions reached by castling, en passant and promotion (and a FEN that
@@ -245,9 +262,7 @@ TEST(Uci, BadPositionsLeaveADefinedState) {
   // The next position works, and so does a search.
   const Search r = readSearch(ask(s, "position startpos moves e2e4 e7e5\ngo depth 3", "bestmove"));
   EXPECT_EQ(r.info.size(), 3u);
-  sendLine(s, "quit");
-  EXPECT_EQ(endSession(s), 0);
-  expectOnlyUciOutput(s.out);
+  quitUci(s);
 
   // The position after the last legal move is the one searched.
   EXPECT_EQ(uciSearch("position startpos moves e2e4 e7e5 e1e3 d2d4", "go depth 5").nodes,
@@ -328,9 +343,7 @@ TEST(Uci, StopAndReadinessDuringAnInfiniteSearch) {
   EXPECT_FALSE(contains(s.out.substr(from), "bestmove"));
   const Search r = readSearch(ask(s, "stop", "bestmove"));
   EXPECT_TRUE(std::regex_match(r.bestmove, bestmoveLine)) << r.bestmove;
-  sendLine(s, "quit");
-  EXPECT_EQ(endSession(s), 0);
-  expectOnlyUciOutput(s.out);
+  quitUci(s);
 
   // A mate ends the deepening, but "bestmove" still waits for "stop".
   ASSERT_TRUE(startUci(s));
@@ -371,9 +384,7 @@ TEST(Uci, PonderThenPonderhitOrStop) {
   const std::vector<std::string> after = ask(s, "ponderhit", "bestmove", 60000);
   EXPECT_TRUE(std::regex_match(after.back(), bestmoveLine)) << after.back();
   EXPECT_FALSE(contains(s.out.substr(hit), "info depth 1 ")) << s.out.substr(hit);
-  sendLine(s, "quit");
-  EXPECT_EQ(endSession(s), 0);
-  expectOnlyUciOutput(s.out);
+  quitUci(s);
 
   // Stop ends a ponder search with its best move.
   ASSERT_TRUE(startUci(s));
@@ -384,9 +395,7 @@ TEST(Uci, PonderThenPonderhitOrStop) {
   // The engine is ready for the next position at once.
   const Search next = readSearch(ask(s, position + " f1c4 g8f6\ngo depth 3", "bestmove"));
   EXPECT_EQ(next.info.size(), 3u);
-  sendLine(s, "quit");
-  EXPECT_EQ(endSession(s), 0);
-  expectOnlyUciOutput(s.out);
+  quitUci(s);
 }
 
 TEST(Uci, QuitAndEndOfInputDuringASearch) {
@@ -439,6 +448,134 @@ TEST(Uci, BookMessagesStayOffTheProtocol) {
   EXPECT_EQ(uci.out.rfind("id name Quorvane", 0), 0u) << uci.out;
   EXPECT_EQ(uci.err, "");
   expectOnlyUciOutput(uci.out);
+}
+
+namespace {
+// A legal game of the given number of plies: the knights go out and back.
+std::string knightShuffle(int plies) {
+  static const char* const cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  std::string moves;
+  for (int i = 0; i < plies; i++) moves += std::string(" ") + cycle[i % 4];
+  return moves;
+}
+
+std::vector<std::string> goLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines) {
+    if (l.rfind("info depth", 0) != 0) out.push_back(l);
+  }
+  return out;
+}
+}  // namespace
+
+// The history holds ply indexes up to 1023. A game that reaches the last one
+// is played up to it, even on a line too long to be read whole, and "go"
+// there searches nothing (no ply past the history) and moves nothing.
+TEST(Uci, GamesAtTheHistoryLimit) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  const std::vector<std::string> atLimit = {"info string game too long: the history holds no more moves",
+                                            "bestmove 0000"};
+  EXPECT_EQ(goLines(ask(s, "position startpos moves" + knightShuffle(1023) + "\ngo depth 3", "bestmove")), atLimit);
+  // 1,680 plies: more than 8,190 characters.
+  const std::string longGame = "position startpos moves" + knightShuffle(1680);
+  ASSERT_GT(longGame.size(), 8190u);
+  EXPECT_EQ(ask(s, "position startpos\n" + longGame + "\nisready", "readyok"),
+            (std::vector<std::string>{"info string game too long at f6g8; position after the last move that fits",
+                                      "readyok"}));
+  EXPECT_EQ(goLines(ask(s, "go wtime 1000 btime 1000", "bestmove")), atLimit);
+  // One ply short of the limit: a move, from a one-ply search.
+  const Search r = readSearch(ask(s, "position startpos moves" + knightShuffle(1022) + "\ngo depth 3", "bestmove"));
+  EXPECT_EQ(r.info.size(), 3u);
+  EXPECT_TRUE(std::regex_match(r.bestmove, bestmoveLine)) << r.bestmove;
+  quitUci(s);
+}
+
+// Lines at and past the reader's limit of 8,190 characters, one whose rest
+// after the limit starts with a NUL byte, and input echoed in info strings
+// with nothing but printable characters.
+TEST(Uci, LongLinesAndControlBytes) {
+  const std::string tooLong = "info string line too long, ignored";
+  const struct {
+    std::string lines;
+    std::vector<std::string> reply;  // then "readyok"
+  } cases[] = {
+      {std::string(8183, ' ') + "isready", {}},
+      {std::string(8184, ' ') + "isready\nisready", {tooLong}},
+      {std::string(8190, 'a') + std::string(1, '\0') + "bbbbb\nisready", {tooLong}},
+      {"position fen 8/8\rreadyok\nisready", {"info string invalid FEN: 8/8?readyok; start position set"}},
+      {"\x1b[2Jhello\x07\nisready", {"info string unknown command: ?[2Jhello?"}},
+  };
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  for (const auto& c : cases) {
+    std::vector<std::string> expected = c.reply;
+    expected.push_back("readyok");
+    EXPECT_EQ(ask(s, c.lines, "readyok\n"), expected) << c.lines.substr(0, 40);
+  }
+  quitUci(s);
+}
+
+// A move word with anything after the move is refused like any other word
+// that is no move; the moves before it stand.
+TEST(Uci, MoveWordsWithTrailingJunkAreRefused) {
+  struct Case {
+    const char* word;
+    const char* shown;
+  } cases[] = {{"e7e5\x1b[A", "e7e5?[A"}, {"e7e5e", "e7e5e"}, {"e7e5q!", "e7e5q!"}, {"Nf6?", "Nf6?"}};
+  for (const Case& c : cases) {
+    std::string out;
+    const Search r = uciSearch(std::string("position startpos moves e2e4 ") + c.word, "go depth 3", &out);
+    EXPECT_EQ(splitLines(out)[0], std::string("info string illegal move ") + c.shown +
+                                      "; position after the last legal move") << out;
+    // Black is to move: the search is of the position after e2e4.
+    EXPECT_TRUE(std::regex_match(r.bestmove, std::regex(R"(bestmove [a-h][78][a-h][1-8].*)"))) << r.bestmove;
+  }
+  // Both notations, with a promotion letter in either case, are still moves.
+  EXPECT_EQ(uciSearch("position fen 8/P5k1/8/8/8/8/5Kp1/8 w - - 0 1 moves a7a8Q g2g1n Kxg1", "go depth 3").info.size(),
+            3u);
+}
+
+// Limits below 1 ask for the smallest search, one iteration, not for a bare
+// "go" and its seconds of thinking.
+TEST(Uci, LimitsBelowOneSearchOneIteration) {
+  for (const char* go : {"go movetime 0", "go movetime -100", "go depth 0", "go depth -3", "go nodes 0"}) {
+    std::string out;
+    const Search r = uciSearch("position startpos moves e2e4", go, &out);
+    ASSERT_EQ(r.info.size(), 1u) << go << "\n" << out;
+    EXPECT_EQ(r.info[0].rfind("info depth 1 ", 0), 0u) << go;
+    EXPECT_TRUE(std::regex_match(r.bestmove, bestmoveLine)) << go;
+  }
+}
+
+// A line that arrives in pieces during a search does not hold the search
+// up: the bestmove comes on time, and the line is answered once it is whole.
+TEST(Uci, AHalfLineDuringASearchWaitsForItsEnd) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  sendLine(s, "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8");
+  const size_t from = s.out.size();
+  sendLine(s, "go movetime 200");
+  ASSERT_EQ(write(s.toEngine, "isre", 4), 4);
+  EXPECT_NE(waitForOutput(s, "bestmove", LONG_WAIT_MS, from), std::string::npos) << s.out.substr(from);
+  EXPECT_FALSE(contains(s.out.substr(from), "readyok"));
+  EXPECT_EQ(ask(s, "ady", "readyok").back(), "readyok");
+  quitUci(s);
+}
+
+// Turning the book back on in the middle of a game brings it back for a
+// game that is still in it.
+TEST(Uci, OwnBookBackOnInTheMiddleOfAGame) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s, QUORVANE_SOURCE_DIR));
+  const std::string position = "position startpos moves e2e4";
+  EXPECT_EQ(readSearch(ask(s, "setoption name OwnBook value false\n" + position + "\ngo depth 3", "bestmove")).info.size(),
+            3u);
+  const std::vector<std::string> book =
+      ask(s, "setoption name OwnBook value true\n" + position + "\ngo depth 3", "bestmove");
+  ASSERT_EQ(book.size(), 2u) << s.out;
+  EXPECT_EQ(book[0], "info string book move");
+  quitUci(s);
 }
 
 namespace {
@@ -594,21 +731,232 @@ TEST(Uci, AnalysisUsesNoBook) {
   EXPECT_EQ(s.out.find("book move"), s.out.rfind("book move")) << s.out;  // that once only
 }
 
-// The UCI "bench" prints the command line's bench and leaves the engine ready
-// for the next position, also for one that adds moves to the last one.
+// Search threads. The suite name Threads is what the ThreadSanitizer build
+// runs (make test-tsan).
+namespace {
+const char* const middlegame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8";
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+std::string bestmoveOf(const std::string& line) { return line.size() > 9 ? line.substr(9, line.find(' ', 9) - 9) : ""; }
+
+// xboard mode as the judge: the move played in the position is legal.
+bool legalIn(const std::string& fen, const std::string& move) {
+  const EngineRun run = runEngine("force\nsetboard " + fen + "\n" + move + "\nquit\n");
+  return run.status == 0 && run.err.empty() && !move.empty();
+}
+}  // namespace
+
+// One thread is the search of xboard mode node for node, whether it is the
+// default, a command-line or option setting after helpers existed, or a Hash
+// value with the default table sizes.
+TEST(Threads, OneThreadIsTheSearchOfXboardMode) {
+  const std::string position = std::string("position fen ") + middlegame;
+  const auto [move, nodes] = xboardSearch(middlegame, {}, 6);
+  const std::vector<std::string> setups[] = {
+      {"--threads", "1", "--hash", "48"},
+      {"--threads", "3"},
+  };
+  for (const auto& extra : setups) {
+    const Search r = uciSearch("setoption name Threads value 1\nsetoption name Hash value 50\n" + position, "go depth 6",
+                               nullptr, extra);
+    EXPECT_EQ(r.nodes, nodes) << extra[1];
+    EXPECT_EQ(bestmoveOf(r.bestmove), move) << r.bestmove;
+  }
+}
+
+// With helpers the engine still plays legal moves, reports the nodes of all
+// threads, keeps "go movetime" and takes Threads, Hash and Clear Hash between
+// searches.
+TEST(Threads, HelpersPlayLegalMovesKeepTheTimeAndTakeNewSettings) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s, "", {"--threads", "4"}));
+  EXPECT_TRUE(contains(joinedLines(ask(s, "uci", "uciok")), "option name Threads type spin default 4 ")) << s.out;
+  struct Step {
+    const char* settings;
+    const char* fen;
+    const char* go;
+  } steps[] = {
+      {"", middlegame, "go depth 7"},
+      {"setoption name Threads value 2\nsetoption name Hash value 1", "8/P5k1/8/8/8/8/5Kp1/8 w - - 0 1", "go depth 9"},
+      {"setoption name Clear Hash\nsetoption name Threads value 4\nsetoption name Hash value 200",
+       "r3k2r/pppq1ppp/2n2n2/2bpp3/2BPP3/2N2N2/PPPQ1PPP/R3K2R w KQkq - 0 1", "go depth 7"},
+      {"setoption name Threads value 1", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go depth 4"},
+  };
+  for (const Step& step : steps) {
+    const Search r = readSearch(
+        ask(s, std::string(step.settings) + "\nposition fen " + step.fen + "\n" + step.go, "bestmove"));
+    ASSERT_FALSE(r.info.empty()) << step.fen;
+    EXPECT_TRUE(legalIn(step.fen, bestmoveOf(r.bestmove))) << step.fen << ": " << r.bestmove;
+  }
+  EXPECT_EQ(ask(s, "isready", "readyok").back(), "readyok");
+
+  // The movetime limit holds with helpers running (the margin as in
+  // Uci.MoveTimeIsKept).
+#ifdef QUORVANE_SANITIZED
+  constexpr int pollMarginMs = 3000;
+#else
+  constexpr int pollMarginMs = 1000;
+#endif
+  sendLine(s, "setoption name Threads value 4");
+  sendLine(s, std::string("position fen ") + middlegame);
+  const auto start = std::chrono::steady_clock::now();
+  const Search timed = readSearch(ask(s, "go movetime 600", "bestmove"));
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_FALSE(timed.info.empty());
+  EXPECT_LE(lastInfoTime(timed), 600 + pollMarginMs) << timed.info.back();
+  EXPECT_GE(ms, 300);
+  EXPECT_LT(ms, 15000);
+  EXPECT_TRUE(legalIn(middlegame, bestmoveOf(timed.bestmove))) << timed.bestmove;
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+  expectOnlyUciOutput(s.out);
+}
+
+// Helpers stop with the main thread: on "stop" during an infinite search, on
+// "ponderhit" and "stop" of a ponder search, and on "quit" or the end of input.
+TEST(Threads, StopPonderAndQuitWithHelpersRunning) {
+  const std::string position = "position startpos moves e2e4 e7e5 g1f3 b8c6";
+  struct Case {
+    const char* go;
+    const char* ending;  // sent once depth 4 is reported; "" closes the input
+    const char* expected;
+  } cases[] = {
+      {"go infinite", "stop", "bestmove"},
+      {"go ponder wtime 2000 btime 2000", "ponderhit", "bestmove"},
+      {"go ponder wtime 60000 btime 60000", "stop", "bestmove"},
+      {"go infinite", "quit", ""},
+      {"go ponder wtime 60000 btime 60000", "", ""},
+  };
+  for (const char* threads : {"2", "4"}) {
+    for (const Case& c : cases) {
+      EngineSession s;
+      ASSERT_TRUE(startUci(s, "", {"--threads", threads}));
+      sendLine(s, position);
+      sendLine(s, c.go);
+      ASSERT_NE(waitForOutput(s, "info depth 4 ", LONG_WAIT_MS), std::string::npos) << s.out;
+      if (*c.expected) {
+        const Search r = readSearch(ask(s, c.ending, c.expected, 60000));
+        EXPECT_TRUE(std::regex_match(r.bestmove, bestmoveLine)) << c.go << " / " << c.ending << ": " << r.bestmove;
+        // The next search starts at once, helpers and all.
+        EXPECT_EQ(readSearch(ask(s, position + " f1c4 g8f6\ngo depth 4", "bestmove")).info.size(), 4u);
+        sendLine(s, "quit");
+      } else if (*c.ending) {
+        sendLine(s, c.ending);
+      }
+      EXPECT_EQ(endSession(s, 30000), 0) << threads << " " << c.go << " / " << c.ending;
+      EXPECT_TRUE(contains(s.out, "bestmove ")) << c.go;
+      expectOnlyUciOutput(s.out);
+    }
+  }
+}
+
+// A hash size the system cannot give: the engine says so and goes on with the
+// tables it had (the same search as before, node for node), in UCI mode in an
+// info string, in xboard mode (--hash) on standard error.
+TEST(Hash, ASizeTheSystemCannotGiveKeepsTheTablesItHad) {
+#ifdef QUORVANE_SANITIZED
+  GTEST_SKIP() << "the sanitizers' shadow memory needs more address space than the limit leaves";
+#endif
+  const auto [move, nodes] = xboardSearch(middlegame, {}, 6);
+  // The engines started here get 4 GB of address space, far below 64 GB.
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+  rlimit low = old;
+  low.rlim_cur = rlim_t{4} << 30;
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &low), 0);
+  EngineSession s;
+  const bool started = startUci(s);
+  const EngineRun xboard = runEngine("protover 2\nquit\n", {"--hash", "65536"});
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &old), 0);
+  ASSERT_TRUE(started);
+
+  EXPECT_EQ(ask(s, "setoption name Hash value 65536\nisready", "readyok"),
+            (std::vector<std::string>{"info string not enough memory for a hash of 65536 MB, the tables keep 48 MB",
+                                      "readyok"}));
+  const Search r = readSearch(ask(s, std::string("position fen ") + middlegame + "\ngo depth 6", "bestmove"));
+  EXPECT_EQ(r.nodes, nodes);
+  EXPECT_EQ(bestmoveOf(r.bestmove), move);
+  EXPECT_TRUE(contains(joinedLines(ask(s, "uci", "uciok")), "option name Hash type spin default 48 ")) << s.out;
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+
+  EXPECT_EQ(xboard.status, 0);
+  EXPECT_EQ(xboard.err, "Not enough memory for a hash of 65536 MB, using 48 MB\n");
+  EXPECT_TRUE(contains(xboard.out, "feature ")) << xboard.out;
+}
+
+// The switches take a number in their range, and may stand before or after
+// the others; anything else is refused before start-up.
+TEST(Hash, SwitchesTakeANumberInTheirRange) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--threads", "0"}, {"--threads", "257"}, {"--threads", "2x"}, {"--uci", "--hash"}, {"--hash", "0"},
+           {"--hash", "65537"}}) {
+    const EngineRun run = runEngine("uci\nquit\n", args);
+    EXPECT_EQ(run.status, 2) << args[0] << " " << args[1];
+    EXPECT_EQ(run.out, "") << args[1];
+    EXPECT_NE(run.err.find("takes a number from "), std::string::npos) << run.err;
+  }
+  const EngineRun uci = runEngine("uci\nquit\n", {"--hash", "1", "--uci", "--threads", "256"});
+  EXPECT_EQ(uci.status, 0);
+  EXPECT_TRUE(contains(uci.out, "option name Threads type spin default 256 min 1 max 256\n")) << uci.out;
+  EXPECT_TRUE(contains(uci.out, "option name Hash type spin default 1 min 1 max 65536\n")) << uci.out;
+  const EngineRun xboard = runEngine("protover 2\nquit\n", {"--threads", "2", "--hash", "16"});
+  EXPECT_EQ(xboard.status, 0);
+  EXPECT_TRUE(contains(xboard.out, "feature ")) << xboard.out;
+  EXPECT_EQ(xboard.err, "");
+}
+
+// With helpers the lines and the restricted root are the main search's: each
+// iteration still reports the three lines of the position, the mate first,
+// and a restricted search plays only moves of its list.
+TEST(Threads, HelpersSearchTheSameLinesAndRootMoves) {
+  const Search lines =
+      uciSearch("setoption name MultiPV value 3\n" + threeLevels, "go depth 6", nullptr, {"--threads", "4"});
+  ASSERT_EQ(lines.info.size(), 18u);
+  const std::vector<std::string> last = lastDepthLines(lines);
+  EXPECT_EQ(infoScore(last[0]), "mate 1");
+  EXPECT_EQ(infoField(last[1], "pv"), "b4a6");
+  EXPECT_EQ(infoField(last[2], "pv"), "c1a3");
+  EXPECT_EQ(lines.bestmove, "bestmove d1d8");
+  const Search restricted = uciSearch(threeLevels, "go depth 8 searchmoves h2h3 c1a3", nullptr, {"--threads", "4"});
+  for (const std::string& l : restricted.info) {
+    const std::string first = infoField(l, "pv");
+    EXPECT_TRUE(first == "h2h3" || first == "c1a3") << l;
+  }
+  EXPECT_EQ(restricted.bestmove.substr(0, 13), "bestmove c1a3") << restricted.bestmove;
+}
+
+// The UCI "bench" prints the command line's bench, with one thread and the
+// default hash whatever the settings (which it keeps), and leaves the engine
+// ready for the next position, also for one that adds moves to the last one.
 TEST(Uci, BenchCommand) {
-  const EngineRun commandLine = runEngine("", {"bench", "4"});
+  const auto searched = [](const std::vector<std::string>& lines) {
+    for (const std::string& l : lines)
+      if (l.rfind("Nodes searched: ", 0) == 0) return l;
+    return std::string("no total");
+  };
+  // The Windows build searches on one thread only.
+  const std::string threads = windowsEngineUnderTest() ? "1" : "3";
+  const std::string expected = searched(splitLines(runEngine("", {"bench", "4"}).out));
+  EXPECT_EQ(searched(splitLines(runEngine("", {"--threads", threads, "--hash", "7", "bench", "4"}).out)), expected);
   EngineSession s;
   ASSERT_TRUE(startUci(s));
-  const std::vector<std::string> bench = ask(s, "position startpos\nbench 4", "Nodes/second: ");
-  ASSERT_GE(bench.size(), 2u);
-  const std::vector<std::string> expected = splitLines(commandLine.out);
-  ASSERT_GE(expected.size(), 2u);
-  EXPECT_EQ(bench[bench.size() - 2], expected[expected.size() - 2]);  // Nodes searched: N
+  EXPECT_EQ(searched(ask(s, "setoption name Threads value " + threads +
+                                "\nsetoption name Hash value 9\nposition startpos\nbench 4",
+                         "Nodes/second: ")),
+            expected);
+  const std::string options = joinedLines(ask(s, "uci", "uciok"));  // the settings kept
+  EXPECT_TRUE(contains(options, "option name Threads type spin default " + threads + " ")) << options;
+  EXPECT_TRUE(contains(options, "option name Hash type spin default 9 ")) << options;
   const std::vector<std::string> after = ask(s, "position startpos moves e2e4 e7e5\ngo depth 3", "bestmove");
   EXPECT_EQ(readSearch(after).info.size(), 3u);
   for (const std::string& l : after) EXPECT_NE(l.rfind("info string", 0), 0u) << l;  // no move refused
-  sendLine(s, "quit");
+  sendLine(s, "quit");  // (the bench's lines are no UCI output)
   EXPECT_EQ(endSession(s), 0);
 }
 
@@ -618,7 +966,11 @@ TEST(Uci, BenchCommand) {
 TEST(Uci, StrengthLimitReachesTheSearchAndKeepsAPace) {
   EngineSession s;
   ASSERT_TRUE(startUci(s));
-  ask(s, "setoption name OwnBook value false\nsetoption name UCI_LimitStrength value true\n"
+  // A search of two threads first: the level searches alone, and counts
+  // none of the helpers' nodes.
+  ask(s, "setoption name OwnBook value false\nsetoption name Threads value 2\nposition startpos\ngo depth 6",
+      "bestmove");
+  ask(s, "setoption name UCI_LimitStrength value true\n"
          "setoption name UCI_Elo value 800\nposition startpos moves e2e4\nisready",
       "readyok");
   const auto start = std::chrono::steady_clock::now();

@@ -3,7 +3,8 @@
 
   package_test.py build   --source-dir DIR --out DIR
       builds quorvane_<version>_<arch>.deb with tools/build-deb.sh into
-      OUT/deb and has lintian check it (no errors, no warnings); checks its
+      OUT/deb, checks that neither the compiler nor CMake warned while
+      building it, and has lintian check it (no errors, no warnings); checks its
       Depends line and that the committed logo is what draw_logo.py draws.
   package_test.py cross --arch ARCH --qemu PROGRAM --source-dir DIR --out DIR
       builds quorvane_<version>_ARCH.deb with Debian's cross-building support
@@ -14,7 +15,8 @@
       engine plays from the package's book, read at the installed book path.
   package_test.py install --source-dir DIR --out DIR
       (root only) installs that package with dpkg, checks that the engine
-      started by name from an empty folder plays from the installed book,
+      started by name from an empty folder plays from the installed book
+      (in UCI mode too, after "ucinewgame"),
       that its manual page renders without warnings, that xboard starts it by
       the name "quorvane" alone and finishes a 2-game match against fairymax,
       then purges the package and checks that none of its files is left.
@@ -87,6 +89,12 @@ def build(args):
         print("FAIL: unexpected package name " + name)
         return 1
     print("built %s in %.0f s" % (name, time.time() - started))
+    # The build is warning-free: neither the compiler nor CMake warns.
+    with open(os.path.join(args.out, "deb", "build.log"), errors="replace") as f:
+        warnings = [l.rstrip() for l in f if re.search(r"warning:|CMake Warning", l)]
+    if warnings:
+        print("FAIL: the package build warns:\n" + "\n".join(warnings[:20]))
+        return 1
     lint = run(["lintian", "--fail-on", "error,warning", "--display-info", deb], timeout=300)
     print(lint.stdout + lint.stderr)
     if lint.returncode != 0:
@@ -276,6 +284,13 @@ def check_engine(version, scratch):
             raise Failure("from an empty folder the first move is not from the installed book (%s): %r"
                           % (" ".join(sorted(book_moves)), res.stdout[:300]))
         print("from an empty folder: %s (book moves: %s)" % (first, " ".join(sorted(book_moves))))
+    # The UCI mode too, also after "ucinewgame", which reads the book again.
+    res = run(["quorvane", "--uci"], input="uci\nucinewgame\nisready\nposition startpos\ngo depth 1\nquit\n",
+              cwd=empty, timeout=60)
+    best = [l for l in res.stdout.splitlines() if l.startswith("bestmove ")]
+    if "info string book move\nbestmove " not in res.stdout or not best or best[0].split()[1] not in book_moves:
+        raise Failure("UCI mode after ucinewgame plays no move of the installed book: %r" % res.stdout[-300:])
+    print("UCI mode from an empty folder after ucinewgame: %s" % best[0])
     # A book in the working directory comes first.
     own = tempfile.mkdtemp(dir=scratch)
     with open(os.path.join(own, "quorbook.pgn"), "w") as f:

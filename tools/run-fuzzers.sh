@@ -1,9 +1,9 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang++ into build/fuzz and runs each one
-# for a bounded time (FUZZ_SECONDS each, 15 by default: about a minute for the
-# four). Seeds come from fuzz/corpus/<target>/ and tests/fuzz_regressions/
+# for a bounded time (FUZZ_SECONDS each, 15 by default: about a minute and a
+# quarter for the five). Seeds come from fuzz/corpus/<target>/ and tests/fuzz_regressions/
 # <target>/; what the fuzzer learns goes to build/fuzz/corpus/<target>/,
-# emptied first unless FUZZ_KEEP_CORPUS=1.
+# emptied first unless FUZZ_KEEP_CORPUS=1. JOBS caps the parallel compile jobs.
 # Any crash, sanitizer report, time-out or memory blow-up fails the run; the
 # input is kept under build/fuzz/artifacts/<target>/ and belongs in
 # tests/fuzz_regressions/<target>/ once the fault is understood.
@@ -12,8 +12,8 @@ cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-15}
 build=build/fuzz
-targets="fen move_text commands book"
-jobs=$(nproc 2>/dev/null || echo 2)
+targets="fen move_text commands book uci"
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "run-fuzzers: clang++ is missing (tools/install-test-deps.sh installs it)" >&2

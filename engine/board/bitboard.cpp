@@ -1,7 +1,7 @@
 // The global position and the bit tables behind the bit primitives.
 #include "board/board_state.h"
 
-BoardState board;
+SEARCH_THREAD_LOCAL BoardState board{};
 Bitboard bitOf[64];
 uint8_t lowBitTable[65536];
 uint8_t popTable[65536];

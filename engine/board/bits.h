@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "platform/search_thread_local.h"
 
 struct BoardState {
   Bitboard byColor[2];
@@ -17,7 +18,7 @@ struct BoardState {
   uint64_t pieceKey;
 };
 
-extern BoardState board;
+extern SEARCH_THREAD_LOCAL BoardState board;
 
 // Bit tables (bitboard.cpp).
 extern Bitboard bitOf[64];

@@ -2,8 +2,8 @@
 // a game move.
 #include "board/make_move.h"
 
-UndoEntry undoStack[HISTORY_SIZE];
-uint64_t keyHistory[HISTORY_SIZE];
+SEARCH_THREAD_LOCAL UndoEntry undoStack[HISTORY_SIZE];
+SEARCH_THREAD_LOCAL uint64_t keyHistory[HISTORY_SIZE];
 int castleMask[64];
 
 void initCastleMask() {

@@ -7,8 +7,8 @@
 #include "board/bits.h"
 #include "board/zobrist.h"
 
-extern UndoEntry undoStack[HISTORY_SIZE];
-extern uint64_t keyHistory[HISTORY_SIZE];
+extern SEARCH_THREAD_LOCAL UndoEntry undoStack[HISTORY_SIZE];
+extern SEARCH_THREAD_LOCAL uint64_t keyHistory[HISTORY_SIZE];
 extern int castleMask[64];
 
 void initCastleMask();

@@ -16,6 +16,7 @@
 #include "search/root_lines.h"
 #include "search/search_state.h"
 #include "search/search_tables.h"
+#include "search/search_threads.h"
 #include "search/think.h"
 
 const char* const benchPositions[BENCH_POSITION_COUNT] = {
@@ -37,12 +38,20 @@ const char* const benchPositions[BENCH_POSITION_COUNT] = {
     "8/8/4k3/3Nn3/3nN3/4K3/8/8 w - - 0 1",
 };
 
-uint64_t benchSearch(const char* fen, int depth) {
-  if (!setBoardFromFen(fen)) return 0;
+bool setUpBenchPosition(const char* fen) {
+  if (!setBoardFromFen(fen)) return false;
+  clearHashTables();
+  std::memset(killerMove, 0, sizeof(killerMove));
+  std::memset(historyTable, 0, sizeof(historyTable));
+  std::memset(pvTable, 0, sizeof(pvTable));
+  return true;
+}
+
+uint64_t benchSearch(int depth) {
   // Nothing of the session around it may reach the search or its output.
   const int savedPost = postThinking, savedPoll = inputPollEnabled, savedMask = pollIntervalMask;
   void (*const savedHandler)() = searchInputHandler;
-  void (*const savedWatcher)(Move, int) = rootMoveStarted;
+  const RootMoveWatcher savedWatcher = rootMoveStarted;
   postThinking = 0;
   inputPollEnabled = 0;
   pollIntervalMask = 0xFFFF;
@@ -50,10 +59,6 @@ uint64_t benchSearch(const char* fen, int depth) {
   rootMoveStarted = nullptr;
   pondering = 0;
 
-  clearHashTables();
-  std::memset(killerMove, 0, sizeof(killerMove));
-  std::memset(historyTable, 0, sizeof(historyTable));
-  std::memset(pvTable, 0, sizeof(pvTable));
   nodeCount = qnodeCount = 0;
   searchAborted = 0;
   softTimeLimit = hardTimeLimit = ~0ull;
@@ -66,15 +71,19 @@ uint64_t benchSearch(const char* fen, int depth) {
   pollIntervalMask = savedMask;
   searchInputHandler = savedHandler;
   rootMoveStarted = savedWatcher;
-  return nodeCount + qnodeCount;
+  return totalNodeCount() + totalQnodeCount();
 }
 
 void runBench(int depth) {
   depth = clampDepthLimit(depth);
+  // The signature is that of one thread and the default table sizes.
+  const int threads = searchThreadCount(), megabytes = hashMegabytes;
+  setSearchThreadCount(1);
+  resizeHashTables(DEFAULT_HASH_MB);
   uint64_t total = 0;
   const int64_t start = wallClockMs();
   for (int i = 0; i < BENCH_POSITION_COUNT; i++) {
-    const uint64_t nodes = benchSearch(benchPositions[i], depth);
+    const uint64_t nodes = setUpBenchPosition(benchPositions[i]) ? benchSearch(depth) : 0;
     total += nodes;
     std::printf("Position %d/%d depth %d nodes %llu\n", i + 1, BENCH_POSITION_COUNT, depth,
                 static_cast<unsigned long long>(nodes));
@@ -83,6 +92,9 @@ void runBench(int depth) {
   std::printf("Total time (ms): %lld\n", static_cast<long long>(ms));
   std::printf("Nodes searched: %llu\n", static_cast<unsigned long long>(total));
   std::printf("Nodes/second: %llu\n", static_cast<unsigned long long>(total * 1000 / static_cast<uint64_t>(ms > 0 ? ms : 1)));
+  resizeHashTables(megabytes);
+  clearHashTables();
+  setSearchThreadCount(threads);
 }
 
 int benchCommandLine(int argc, char** argv) {

@@ -11,15 +11,20 @@ constexpr int BENCH_POSITION_COUNT = 16;
 constexpr int BENCH_DEFAULT_DEPTH = 10;
 extern const char* const benchPositions[BENCH_POSITION_COUNT];
 
-// Searches the FEN position to depth (brought into 1..63) with cleared hash
-// tables, killers, history and line, one line over every root move, no
-// book, no clock, no input and no output; returns its nodes (main search and
-// quiescence), or 0 for a refused FEN. The board is left at the position.
-uint64_t benchSearch(const char* fen, int depth);
+// Sets up the FEN position with cleared hash tables, killers, history and
+// line; false for a refused FEN.
+bool setUpBenchPosition(const char* fen);
+
+// Searches the position set up to depth (brought into 1..63), one line over
+// every root move, with the threads in use, no book, no clock, no input and
+// no output; returns its nodes (main search and quiescence, all threads). The
+// board is left at the position.
+uint64_t benchSearch(int depth);
 
 // Every bench position at depth, a line each, then "Total time (ms): T",
-// "Nodes searched: N" and "Nodes/second: M". The board is left at the last
-// position.
+// "Nodes searched: N" and "Nodes/second: M", with one thread and the default
+// hash size whatever the settings, which are restored afterwards (the tables
+// cleared). The board is left at the last position.
 void runBench(int depth);
 
 // "quorvane bench [DEPTH]": builds the tables (no book) and runs the bench at

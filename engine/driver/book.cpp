@@ -19,6 +19,7 @@
 #include "driver/move_text.h"
 #include "driver/root_moves.h"
 #include "driver/settings.h"
+#include "driver/text_chars.h"
 #include "movegen/movegen.h"
 
 Move bookMoves[BOOK_GAMES][BOOK_PLIES];
@@ -28,8 +29,6 @@ int bookMessages = 1;
 
 namespace {
 constexpr int BOOK_LINE_MAX = LINE_BUF - 2;  // 254 characters, as the line reader's limit
-
-bool isBlank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Reads one line of the file into line (NUL-terminated, line end dropped).
 // A line longer than BOOK_LINE_MAX is cut after its last whole word within

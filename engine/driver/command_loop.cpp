@@ -7,10 +7,9 @@
 #include <cstring>
 
 #include "board/board_state.h"
-#include "driver/book.h"
-#include "driver/book_path.h"
 #include "driver/commands.h"
 #include "driver/move_text.h"
+#include "driver/new_game.h"
 #include "driver/root_moves.h"
 #include "driver/settings.h"
 #include "platform/input.h"
@@ -84,7 +83,7 @@ void runCommandLoop() {
       case RESULT_QUIT:
         return;
       case RESULT_NEW:
-        loadOpeningBook(openingBookFile());
+        startNewGame();
         break;
       case RESULT_REMOVE:
         takeBackLastMove();

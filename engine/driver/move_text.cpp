@@ -95,10 +95,20 @@ int moveFromText(char* text, int colour, Move candidate) {
   return 0;
 }
 
-void printMove(Move move) {
+void moveToText(Move move, char* text) {
   const int from = moveFrom(move), to = moveTo(move);
-  std::printf("%c%c%c%c", 'a' + (from & 7), '1' + (from >> 3), 'a' + (to & 7), '1' + (to >> 3));
-  if (movePromotion(move)) std::printf("%c", pieceLetters[movePromotion(move)] + 32);
+  text[0] = static_cast<char>('a' + (from & 7));
+  text[1] = static_cast<char>('1' + (from >> 3));
+  text[2] = static_cast<char>('a' + (to & 7));
+  text[3] = static_cast<char>('1' + (to >> 3));
+  text[4] = movePromotion(move) ? static_cast<char>(pieceLetters[movePromotion(move)] + 32) : 0;
+  text[5] = 0;
+}
+
+void printMove(Move move) {
+  char text[MOVE_TEXT_SIZE];
+  moveToText(move, text);
+  std::printf("%s", text);
 }
 
 void printPrincipalVariation() {

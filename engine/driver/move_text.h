@@ -20,6 +20,12 @@ int moveFromText(char* text, int colour, Move candidate);
 // type (0 = any) and a file letter or rank digit the origin lies on (0 = none).
 int moveMatchesText(Move move, int destination, int origin, int pieceType, int promotion, int disambiguation);
 
+// Room for a move's coordinate text and its NUL.
+constexpr int MOVE_TEXT_SIZE = 6;
+
+// Coordinate text of the move (e2e4, e7e8q) into text, NUL-terminated.
+void moveToText(Move move, char* text);
+
 // Coordinate text of the move on standard output, no blank, no line end.
 void printMove(Move move);
 

@@ -3,9 +3,11 @@
 
 #include <climits>
 
+#include "driver/text_chars.h"
+
 const char* readDecimal(const char* text, int* value) {
   const char* p = text;
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) p++;
+  while (isBlank(*p)) p++;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   if (*p < '0' || *p > '9') return nullptr;

@@ -18,8 +18,6 @@ namespace {
 bool lastPlyAnnounced = false;
 }  // namespace
 
-int quietRootMoves = 0;
-
 int announceNoLegalMove(bool inCheck) {
   if (inCheck) {
     std::printf(board.sideToMove == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
@@ -29,10 +27,10 @@ int announceNoLegalMove(bool inCheck) {
   return STALEMATE;
 }
 
-int playMoveAtRoot(Move move) {
+int playMoveAtRoot(Move move, bool quiet) {
   // Callers never play past the last ply; if one did, refuse rather than
   // let the ply index run into the reversible-ply counter.
-  if (!gameHasRoom(board.moveClock)) return pondering || quietRootMoves ? 1 : GAME_TOO_LONG;
+  if (!gameHasRoom(board.moveClock)) return pondering || quiet ? 1 : GAME_TOO_LONG;
 
   const int ply = board.moveClock & HISTORY_MASK;
   makeMove(move, board.sideToMove);
@@ -49,7 +47,7 @@ int playMoveAtRoot(Move move) {
   generateMoves(checkers, side, 0, true, true);
   const bool noReply = moveListCount[0] == 0;
 
-  if (pondering || quietRootMoves) return noReply || !gameHasRoom(board.moveClock) ? 1 : 0;
+  if (pondering || quiet) return noReply || !gameHasRoom(board.moveClock) ? 1 : 0;
 
   if (!gameHasRoom(board.moveClock)) lastPlyAnnounced = true;
   if (noReply) return announceNoLegalMove(checkers != 0);

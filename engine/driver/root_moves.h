@@ -23,19 +23,16 @@ constexpr int LAST_GAME_PLY = HISTORY_SIZE - 1;
 // True while one more game move fits the history arrays.
 inline bool gameHasRoom(int moveClock) { return (moveClock & HISTORY_MASK) < LAST_GAME_PLY; }
 
-// 1 while game moves are played the way a ponder move is (no result test, no
-// result line): a front end that sends whole games and referees them itself.
-extern int quietRootMoves;
-
 // Plays a legal move of the side to move into the game: history stack, book
 // narrowing, key history, killer shift, history counters cleared, then the
 // replies are generated into the ply-0 list. Returns a result code and prints
 // its result line. A move that brings the game to ply index LAST_GAME_PLY
 // ends it as a draw ("1/2-1/2 {Game too long}", GAME_TOO_LONG) unless it
-// mates, stalemates or meets a draw rule. While pondering (or quietRootMoves) it prints nothing
-// and returns 1 when the side now to move has no legal move (or the game has
-// no room left for its answer), else 0.
-int playMoveAtRoot(Move move);
+// mates, stalemates or meets a draw rule. While pondering, or when quiet is
+// set (a front end that sends whole games and referees them itself), it
+// prints nothing and returns 1 when the side now to move has no legal move
+// (or the game has no room left for its answer), else 0.
+int playMoveAtRoot(Move move, bool quiet = false);
 
 // The side to move has no legal move: prints the mate or stalemate result
 // line and returns its result code.

@@ -7,8 +7,7 @@
 #include <cstring>
 
 #include "board/board_state.h"
-#include "driver/book.h"
-#include "driver/book_path.h"
+#include "driver/new_game.h"
 #include "driver/number_text.h"
 #include "driver/root_moves.h"
 #include "driver/settings.h"
@@ -55,7 +54,7 @@ void startEngine(int argc, char** argv) {
   initCoreTables();
   // The book replays its games through the move parser and the root, so it
   // needs every table above; it leaves the start position on the board.
-  loadOpeningBook(openingBookFile());
+  startNewGame();
   initLateTables();
   applyCommandLine(argc, argv);
   seedLevelChoice(static_cast<uint64_t>(wallClockMs()));

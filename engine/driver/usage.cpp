@@ -8,13 +8,15 @@
 #include "driver/book_path.h"
 #include "driver/settings.h"
 #include "driver/version.h"
+#include "search/hash_tables.h"
+#include "search/search_threads.h"
 #include "search/strength.h"
 
 namespace {
 void printUsage() {
   std::printf(
-      "Usage: quorvane [--elo N] [-sd [DEPTH [FEN]]]\n"
-      "       quorvane --uci [--elo N]\n"
+      "Usage: quorvane [-sd [DEPTH [FEN]]] [--threads N] [--hash MB] [--elo N]\n"
+      "       quorvane --uci [--threads N] [--hash MB] [--elo N]\n"
       "       quorvane bench [DEPTH]\n"
       "       quorvane --help | --version\n"
       "\n"
@@ -25,16 +27,21 @@ void printUsage() {
       "  -sd [DEPTH [FEN]]  unlimited clock and search depth DEPTH; with FEN, start\n"
       "                     from that position and wait for \"go\"\n"
       "  --uci              speak the UCI protocol instead of xboard\n"
+      "  bench [DEPTH]      search the bench positions to DEPTH (default 10) with one\n"
+      "                     thread and the default hash, print the node total and\n"
+      "                     the speed, and exit\n"
+      "  --threads N        search with N threads (1 to %d, default 1)\n"
+      "  --hash MB          hash tables of MB megabytes together (%d to %d,\n"
+      "                     default %d); in UCI mode the Threads and Hash options\n"
+      "                     start from these values\n"
       "  --elo N            play at a level of about N Elo (%d to %d) instead of\n"
       "                     full strength\n"
-      "  bench [DEPTH]      search the bench positions to DEPTH (default 10), print\n"
-      "                     the node total and the speed, and exit\n"
       "  --help             print this text and exit\n"
       "  --version          print the version and exit\n"
       "\n"
       "Opening book: %s in the working directory",
-      LEVEL_MIN_ELO, LEVEL_MAX_ELO, bookFileName);
-  if (installedBookFile[0]) std::printf(", else %s", installedBookFile);
+      MAX_SEARCH_THREADS, MIN_HASH_MB, MAX_HASH_MB, DEFAULT_HASH_MB, LEVEL_MIN_ELO, LEVEL_MAX_ELO, bookFileName);
+  if (installedBookFile[0]) std::printf(", else the installed book %s", installedBookFile);
   std::printf(".\nSee quorvane(6) for the commands.\n");
 }
 }  // namespace

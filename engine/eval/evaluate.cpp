@@ -6,7 +6,7 @@
 #include "board/board_state.h"
 #include "eval/eval_tables.h"
 
-int evalCount;
+SEARCH_THREAD_LOCAL int evalCount;
 
 namespace {
 constexpr int KING_ZONE_HIT = 16;

@@ -2,8 +2,10 @@
 // materialBalance from the side to move's view).
 #pragma once
 
+#include "platform/search_thread_local.h"
+
 // Full evaluations since the think driver last zeroed it.
-extern int evalCount;
+extern SEARCH_THREAD_LOCAL int evalCount;
 
 // Positional, mobility and king-attack terms of one colour. pieceWeight (the
 // caller passes 0) comes back as the colour's piece weight (knight and bishop

@@ -3,8 +3,8 @@
 #include "board/board_state.h"
 #include "movegen/movegen.h"
 
-Move moveLists[MAX_PLY][MAX_MOVES];
-int moveListCount[MAX_PLY];
+SEARCH_THREAD_LOCAL Move moveLists[MAX_PLY][MAX_MOVES];
+SEARCH_THREAD_LOCAL int moveListCount[MAX_PLY];
 
 int generateMoves(Bitboard checkers, int colour, int slot, bool wantCaptures, bool wantQuiets) {
   const int kingSquare = board.kingSquare[colour];

@@ -6,8 +6,8 @@
 
 // Slot p belongs to search ply p; slot 0 also to the game-level users; perft
 // with d plies left uses slot 63 - d.
-extern Move moveLists[MAX_PLY][MAX_MOVES];
-extern int moveListCount[MAX_PLY];
+extern SEARCH_THREAD_LOCAL Move moveLists[MAX_PLY][MAX_MOVES];
+extern SEARCH_THREAD_LOCAL int moveListCount[MAX_PLY];
 
 // Fills the slot with the legal moves of colour. Returns moveListCount[slot]
 // when checkers is empty, else the (non-zero) result of generateEvasions.

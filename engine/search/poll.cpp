@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 
 namespace {
 // Lines that change the position or reuse the move lists wait until the
@@ -56,16 +57,24 @@ void handlePonderInput() {
 
 int inputPollEnabled = 1;
 void (*searchInputHandler)() = nullptr;
-int pollIntervalMask = 0xFFFF;
+SEARCH_THREAD_LOCAL int pollIntervalMask = 0xFFFF;
 uint64_t thinkNodeLimit = 0;
 int nodeLimitReached = 0;
 
+void checkSearchClock() {
+  const uint64_t elapsed = static_cast<uint64_t>(wallClockMs() - searchStartMs);
+  if (elapsed > hardTimeLimit || (elapsed > softTimeLimit && !scoreDropped)) searchAborted = 1;
+}
+
 void pollTimeAndInput() {
-  if (!pondering) {
-    const uint64_t elapsed = static_cast<uint64_t>(wallClockMs() - searchStartMs);
-    if (elapsed > hardTimeLimit || (elapsed > softTimeLimit && !scoreDropped)) searchAborted = 1;
+  // A helper only learns whether the main search has stopped.
+  if (searchThreadIndex) {
+    searchAborted = helperShouldStop();
+    return;
   }
+  if (!pondering) checkSearchClock();
   // Input is left for the next look, so that the nodes alone end the think.
+  // A level searches on the main thread alone, so its own count is the think's.
   if (thinkNodeLimit && nodeCount + qnodeCount >= thinkNodeLimit) {
     searchAborted = 1;
     nodeLimitReached = 1;

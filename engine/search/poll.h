@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/search_thread_local.h"
+
 // 0 turns the look at standard input off (benchmarks, tests); the clock is
 // still watched.
 extern int inputPollEnabled;
@@ -14,7 +16,11 @@ extern void (*searchInputHandler)();
 
 // alphaBeta polls when its node count has none of these bits set: every
 // 65,536 nodes unless a node limit wants a finer grain.
-extern int pollIntervalMask;
+extern SEARCH_THREAD_LOCAL int pollIntervalMask;
+
+// Sets searchAborted when the hard limit, or the soft one without a dropped
+// score, has passed since searchStartMs.
+void checkSearchClock();
 
 // A think of a limited strength ends after this many nodes (main and
 // quiescence; 0 = no such limit); nodeLimitReached then says that the nodes,

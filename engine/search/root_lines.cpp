@@ -13,14 +13,14 @@
 #include "search/search_tables.h"
 
 const RootMoveSet everyRootMove{};
-const RootMoveSet* rootMoveSet = nullptr;
-void (*rootMoveStarted)(Move move, int number) = nullptr;
-RootLine rootLines[MAX_ROOT_LINES];
-int rootLineCount = 0;
+SEARCH_THREAD_LOCAL const RootMoveSet* rootMoveSet = nullptr;
+SEARCH_THREAD_LOCAL RootMoveWatcher rootMoveStarted = nullptr;
+SEARCH_THREAD_LOCAL RootLine rootLines[MAX_ROOT_LINES]{};
+SEARCH_THREAD_LOCAL int rootLineCount = 0;
 
 namespace {
-RootMoveSet passSet;
-RootLine found[MAX_ROOT_LINES];
+SEARCH_THREAD_LOCAL RootMoveSet passSet{};
+SEARCH_THREAD_LOCAL RootLine found[MAX_ROOT_LINES]{};
 
 void takeLine(RootLine& line, int value) {
   line.value = value;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board/types.h"
+#include "platform/search_thread_local.h"
 
 // Up to one line per legal move.
 constexpr int MAX_ROOT_LINES = MAX_MOVES;
@@ -22,13 +23,14 @@ struct RootMoveSet {
 extern const RootMoveSet everyRootMove;
 
 // The set the root node of alphaBeta searches; nullptr: every legal move,
-// the engine's normal search.
-extern const RootMoveSet* rootMoveSet;
+// the engine's normal search. Each search thread has its own.
+extern SEARCH_THREAD_LOCAL const RootMoveSet* rootMoveSet;
 
 // Called when the root node starts a move, number counting the root moves
 // from 1 (in a later pass of several lines, after those already reported);
-// nullptr: nobody watches.
-extern void (*rootMoveStarted)(Move move, int number);
+// nullptr: nobody watches. Set in the main thread only.
+using RootMoveWatcher = void (*)(Move move, int number);
+extern SEARCH_THREAD_LOCAL RootMoveWatcher rootMoveStarted;
 
 inline bool rootSetHolds(const RootMoveSet& set, Move m) {
   for (int i = 0; i < set.excludedCount; i++)
@@ -60,9 +62,9 @@ struct RootLine {
 };
 
 // The lines of the last iteration, best first; rootLineCount of them. Line 0
-// is also pvTable row 0.
-extern RootLine rootLines[MAX_ROOT_LINES];
-extern int rootLineCount;
+// is also pvTable row 0. Each search thread has its own.
+extern SEARCH_THREAD_LOCAL RootLine rootLines[MAX_ROOT_LINES];
+extern SEARCH_THREAD_LOCAL int rootLineCount;
 
 // How many moves of side the set lets the root search (all legal moves when
 // allowedCount is 0). Overwrites the ply-0 move list.

@@ -4,9 +4,9 @@
 int64_t searchStartMs;
 uint64_t softTimeLimit;
 uint64_t hardTimeLimit;
-int searchAborted;
-int scoreDropped;
-int iterationDepth;
-int iterationValue[MAX_PLY];
-uint64_t nodeCount;
-uint64_t qnodeCount;
+SEARCH_THREAD_LOCAL int searchAborted;
+SEARCH_THREAD_LOCAL int scoreDropped;
+SEARCH_THREAD_LOCAL int iterationDepth;
+SEARCH_THREAD_LOCAL int iterationValue[MAX_PLY];
+SEARCH_THREAD_LOCAL uint64_t nodeCount;
+SEARCH_THREAD_LOCAL uint64_t qnodeCount;

@@ -13,6 +13,7 @@
 #include "search/root_lines.h"
 #include "search/search_state.h"
 #include "search/search_tables.h"
+#include "search/search_threads.h"
 #include "search/think.h"
 
 int strengthLimited = 0;
@@ -154,6 +155,7 @@ int deepenAtLevel(Bitboard checkers, int side, int depthLimit) {
   pollIntervalMask = LEVEL_POLL_MASK;
   thinkNodeLimit = level.nodes;
   nodeLimitReached = 0;
+  clearHelperCounts();  // the helpers stay idle: the level's nodes are its own
   const RootMoveSet& moves = movesSeen(checkers, side, level.blindPerMille);
   const int elapsedMs = deepenLines(checkers, side, depthLimit, level.candidates, moves);
   thinkNodeLimit = 0;

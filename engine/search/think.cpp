@@ -17,6 +17,7 @@
 #include "search/alpha_beta.h"
 #include "search/root_lines.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 #include "search/search_tables.h"
 #include "search/strength.h"
 
@@ -40,19 +41,19 @@ uint32_t low32(uint64_t v) { return static_cast<uint32_t>(v); }
 
 void printXboardThinkingLine(int elapsedMs) {
   std::printf("%2d %5d %6d %9lu  ", iterationDepth, iterationValue[iterationDepth], elapsedMs / 10,
-              static_cast<unsigned long>(low32(nodeCount) + low32(qnodeCount)));
+              static_cast<unsigned long>(low32(totalNodeCount()) + low32(totalQnodeCount())));
   printPrincipalVariation();
   std::printf("\n");
 }
 
 void printSummaryLine(int value, int elapsedMs) {
-  const uint32_t nodes = low32(nodeCount) + low32(qnodeCount);
+  const uint32_t nodes = low32(totalNodeCount()) + low32(totalQnodeCount());
   // The clock does not step back, but no reading may make the speed a
   // division by zero.
   const uint32_t divisor = elapsedMs < 0 ? 1u : static_cast<uint32_t>(elapsedMs) + 1u;
   std::printf("\nkibitz W: %d Nodes: %lu QNodes: %lu Evals: %d cs: %d knps: %lu\n", value,
-              static_cast<unsigned long>(low32(nodeCount)), static_cast<unsigned long>(low32(qnodeCount)),
-              evalCount, elapsedMs / 10, static_cast<unsigned long>(nodes / divisor));
+              static_cast<unsigned long>(low32(totalNodeCount())), static_cast<unsigned long>(low32(totalQnodeCount())),
+              static_cast<int>(low32(totalEvalCount())), elapsedMs / 10, static_cast<unsigned long>(nodes / divisor));
 }
 }  // namespace
 
@@ -61,11 +62,15 @@ void (*printThinkingLine)(int elapsedMs) = printXboardThinkingLine;
 // A negative clock or increment counts as none (the hard limit too is that of
 // a game without increment), so that the limits never wrap to huge unsigned
 // values.
+void setTimeLimitsMs(int64_t clockMs, int64_t movesToGo, int64_t incrementMs) {
+  const int64_t remaining = clockMs > 0 ? clockMs : 0;
+  const int64_t increment = incrementMs > 0 ? incrementMs : 0;
+  softTimeLimit = static_cast<uint64_t>(remaining / movesToGo + increment);
+  hardTimeLimit = static_cast<uint64_t>((increment != 0 ? remaining * 3 : remaining * 2) / 10);
+}
+
 void setTimeLimits(int clock, int64_t movesToGo, int increment) {
-  const int64_t remaining = clock > 0 ? clock : 0;
-  const int64_t incrementSeconds = increment > 0 ? increment : 0;
-  softTimeLimit = static_cast<uint64_t>(remaining * 10 / movesToGo + incrementSeconds * 1000);
-  hardTimeLimit = static_cast<uint64_t>(incrementSeconds != 0 ? remaining * 3 : remaining * 2);
+  setTimeLimitsMs(int64_t{clock} * 10, movesToGo, int64_t{increment} * 1000);
 }
 
 int clampDepthLimit(int depthLimit) {
@@ -99,6 +104,7 @@ int deepen(Bitboard checkers, int side, int depthLimit) { return deepen(checkers
 int deepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMoveSet& moves) {
   int elapsedMs = 0;
   rootLineCount = 0;
+  startHelpers(checkers, side, lines, moves);
   for (iterationDepth = 1;;) {
     scoreDropped = 0;
     iterationValue[iterationDepth] = searchRootLines(checkers, side, iterationDepth, lines, moves);
@@ -118,7 +124,26 @@ int deepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMov
     if (searchAborted) break;
     if (++iterationDepth > depthLimit) break;
   }
+  stopHelpers();
   return elapsedMs;
+}
+
+RootSearch searchRootMove(Bitboard checkers, int side, int depthLimit, bool useBook, int lines,
+                          const RootMoveSet& moves) {
+  startThinkClock();
+  RootSearch result;
+  if (useBook) {
+    const Move m = chooseBookMove(side);
+    if (m) {
+      pvTable[0][0] = m;
+      result.bookMove = true;
+      return result;
+    }
+  }
+  // A level weighs its own candidates over every root move, on one thread.
+  result.elapsedMs =
+      strengthLimited ? deepenAtLevel(checkers, side, depthLimit) : deepen(checkers, side, depthLimit, lines, moves);
+  return result;
 }
 
 int thinkAndPlay(int depthLimit, int clock) {
@@ -139,19 +164,7 @@ int thinkAndPlay(int depthLimit, int clock) {
   }
 
   setTimeBudget(clock);
-  startThinkClock();
-
-  int elapsedMs = 0;
-  bool bookMove = false;
-  if (bookActive) {
-    const Move m = chooseBookMove(side);
-    if (m) {
-      pvTable[0][0] = m;
-      bookMove = true;
-    }
-  }
-
-  if (!bookMove) elapsedMs = strengthLimited ? deepenAtLevel(checkers, side, depthLimit) : deepen(checkers, side, depthLimit);
+  const RootSearch search = searchRootMove(checkers, side, depthLimit, bookActive != 0);
   if (strengthLimited && !ponderMove) waitForHumanPace();
 
   pondering = 0;
@@ -162,11 +175,11 @@ int thinkAndPlay(int depthLimit, int clock) {
     return engineSide != board.sideToMove ? 1 : 0;
   }
 
-  const Move best = bookMove ? pvTable[0][0] : settledMove(checkers, side);
+  const Move best = search.bookMove ? pvTable[0][0] : settledMove(checkers, side);
   std::printf("move ");
   printMove(best);
   std::printf("\n");
   if (postThinking)
-    printSummaryLine(iterationValue[iterationDepth < depthLimit ? iterationDepth : depthLimit], elapsedMs);
+    printSummaryLine(iterationValue[iterationDepth < depthLimit ? iterationDepth : depthLimit], search.elapsedMs);
   return playMoveAtRoot(best);
 }

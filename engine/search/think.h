@@ -11,8 +11,14 @@
 extern void (*printThinkingLine)(int elapsedMs);
 
 // Sets softTimeLimit and hardTimeLimit (milliseconds) from the remaining
-// clock (centiseconds), the moves it has to last for (1 or more) and the
-// increment per move (seconds): the engine's time budget.
+// clock, the moves it has to last for (1 or more) and the increment per move,
+// all in milliseconds: the engine's time budget. The soft limit is the
+// clock's share per move plus the increment, the hard limit a fifth of the
+// clock (three tenths with an increment).
+void setTimeLimitsMs(int64_t clockMs, int64_t movesToGo, int64_t incrementMs);
+
+// The same budget from xboard's units: the clock in centiseconds and the
+// increment in whole seconds.
 void setTimeLimits(int clock, int64_t movesToGo, int increment);
 
 // A depth limit brought into 1..63: at least one iteration, none past the
@@ -42,6 +48,21 @@ int deepen(Bitboard checkers, int side, int depthLimit);
 // `lines` lines per iteration (see searchRootLines); the line printer reads
 // them from rootLines.
 int deepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMoveSet& moves);
+
+// What searchRootMove did: took a book move (in pvTable[0][0]) or deepened,
+// ending elapsedMs after searchStartMs.
+struct RootSearch {
+  bool bookMove = false;
+  int elapsedMs = 0;
+};
+
+// The search for the move of side (which has a legal move) under the limits
+// already set, the one both protocols run: the think clock started, a book
+// move when useBook is set and the book has one, else iterative deepening up
+// to depthLimit (1..63) with `lines` lines over the root moves of `moves`.
+// The caller settles the move and announces it.
+RootSearch searchRootMove(Bitboard checkers, int side, int depthLimit, bool useBook, int lines = 1,
+                          const RootMoveSet& moves = everyRootMove);
 
 // Searches (or takes a book move), announces and plays the move. Returns the
 // game result code of the move; after a ponder search that missed, 1 when the

@@ -11,7 +11,8 @@
 #include "driver/move_text.h"
 #include "driver/root_moves.h"
 #include "driver/settings.h"
-#include "driver/uci.h"
+#include "driver/text_chars.h"
+#include "uci/uci.h"
 
 namespace {
 // The book as loaded: narrowing drops games for good, and every
@@ -24,18 +25,22 @@ int loadedBookGameCount[2];
 char lastStart[UCI_LINE_SIZE];
 char lastMoves[UCI_LINE_SIZE];
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 void restoreLoadedBook() {
   std::memcpy(bookGameSide, loadedBookGameSide, sizeof(bookGameSide));
   std::memcpy(bookGameCount, loadedBookGameCount, sizeof(bookGameCount));
   bookActive = uciOwnBook && (bookGameCount[WHITE] > 0 || bookGameCount[BLACK] > 0);
 }
 
+void printShown(const char* format, const char* text) {
+  char shown[201];
+  shownText(text, 200, shown);
+  std::printf(format, shown);
+}
+
 // A defined state after a refused set-up: the start position, book off.
 void refuseSetup(const char* why, const char* text) {
-  while (isBlank(*text)) text++;
-  std::printf("info string %s: %.200s; start position set\n", why, text);
+  std::printf("info string %s: ", why);
+  printShown("%s; start position set\n", text);
   setUpGamePosition(startFen);
   lastStart[0] = 0;
 }
@@ -61,24 +66,38 @@ int setUp(const char* start) {
   return 0;
 }
 
+bool isFile(char c) { return c >= 'a' && c <= 'h'; }
+bool isRank(char c) { return c >= '1' && c <= '8'; }
+
+// A word the move parser reads whole: coordinate notation with at most a
+// promotion letter after it, or algebraic notation's characters only. The
+// parser itself stops at the first character that ends a move and would
+// take "e7e5" followed by junk for e7e5.
+bool isMoveWord(const char* w) {
+  if (isFile(w[0]) && isRank(w[1]) && isFile(w[2]) && isRank(w[3]))
+    return w[4] == 0 || (std::strchr("qrbnQRBN", w[4]) && w[5] == 0);
+  for (; *w; w++) {
+    if (!std::strchr("KQRBNabcdefgh12345678x=+#O-", *w)) return false;
+  }
+  return true;
+}
+
 // Plays the moves of the text; stops at the first that is no legal move (or
 // that the game has no room for) and says so. 1 when all were played.
 int playMoves(const char* moves) {
   char word[16];
   const char* p = moves;
   while ((p = nextWord(p, word, sizeof(word))) != nullptr) {
-    const Move move = moveFromText(word, board.sideToMove, 0);
+    const Move move = isMoveWord(word) ? moveFromText(word, board.sideToMove, 0) : NOT_A_MOVE;
     if (move == NOT_A_MOVE || move == 0) {
-      std::printf("info string illegal move %s; position after the last legal move\n", word);
+      printShown("info string illegal move %s; position after the last legal move\n", word);
       return 0;
     }
     if (!gameHasRoom(board.moveClock)) {
-      std::printf("info string game too long at %s; position after the last move that fits\n", word);
+      printShown("info string game too long at %s; position after the last move that fits\n", word);
       return 0;
     }
-    quietRootMoves = 1;
-    playMoveAtRoot(move);
-    quietRootMoves = 0;
+    playMoveAtRoot(move, true);
   }
   return 1;
 }
@@ -87,19 +106,17 @@ int playMoves(const char* moves) {
 // it, into out (the same size as the input line, which it never outgrows).
 void normaliseMoves(const char* text, char* out) {
   char word[UCI_LINE_SIZE];
-  int n = 0;
+  size_t n = 0;
   out[0] = 0;
   while ((text = nextWord(text, word, sizeof(word))) != nullptr) {
-    const int length = static_cast<int>(std::strlen(word));
+    const size_t length = std::strlen(word);
     if (n + length + 2 > UCI_LINE_SIZE) break;
     out[n++] = ' ';
-    std::memcpy(out + n, word, static_cast<size_t>(length) + 1);
+    std::memcpy(out + n, word, length + 1);
     n += length;
   }
 }
 }  // namespace
-
-void uciForgetPosition() { lastStart[0] = 0; }
 
 void uciKeepLoadedBook() {
   std::memcpy(loadedBookGameSide, bookGameSide, sizeof(bookGameSide));
@@ -107,7 +124,9 @@ void uciKeepLoadedBook() {
   lastStart[0] = 0;
 }
 
-void uciPosition(const char* args) {
+void uciForgetPosition() { lastStart[0] = 0; }
+
+void uciPosition(const char* args, bool cut) {
   static char start[UCI_LINE_SIZE];
   static char moves[UCI_LINE_SIZE];
   // The set-up part ends at the word "moves", which no FEN contains.
@@ -123,13 +142,16 @@ void uciPosition(const char* args) {
   const char* startText = args;
   while (startText < startEnd && isBlank(*startText)) startText++;
   while (startEnd > startText && isBlank(startEnd[-1])) startEnd--;
-  std::memcpy(start, startText, static_cast<size_t>(startEnd - startText));
-  start[startEnd - startText] = 0;
+  // Part of an input line, so it always fits; the bound is for the compiler.
+  size_t startLength = static_cast<size_t>(startEnd - startText);
+  if (startLength > UCI_LINE_MAX) startLength = UCI_LINE_MAX;
+  std::memcpy(start, startText, startLength);
+  start[startLength] = 0;
   normaliseMoves(movesWord ? movesWord : "", moves);
 
   // The same game with moves added: only the new ones are played.
   const size_t known = std::strlen(lastMoves);
-  if (lastStart[0] && std::strcmp(start, lastStart) == 0 && std::strncmp(moves, lastMoves, known) == 0 &&
+  if (!cut && lastStart[0] && std::strcmp(start, lastStart) == 0 && std::strncmp(moves, lastMoves, known) == 0 &&
       (moves[known] == 0 || moves[known] == ' ')) {
     if (playMoves(moves + known)) std::memcpy(lastMoves, moves, sizeof(lastMoves));
     else lastStart[0] = 0;
@@ -138,6 +160,12 @@ void uciPosition(const char* args) {
   lastStart[0] = 0;
   if (!setUp(start)) return;
   if (!playMoves(moves)) return;
+  if (cut) {
+    // A game too long to be read whole that still has room: the moves past
+    // the cut were never seen.
+    std::printf("info string line too long; position after the last move that fits\n");
+    return;
+  }
   std::memcpy(lastStart, start, sizeof(lastStart));
   std::memcpy(lastMoves, moves, sizeof(lastMoves));
 }

@@ -1,0 +1,197 @@
+// The helper-thread pool. Helpers are created when the thread count is set
+// and sleep on a condition between searches; each search hands them a
+// snapshot of the root, and each helper deepens on its own from it, odd
+// helpers one depth ahead, until the main search stops, filling the shared
+// tables with entries the main search is about to ask for.
+#include "search/search_threads.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "board/board_state.h"
+#include "eval/evaluate.h"
+#include "movegen/movegen.h"
+#include "search/alpha_beta.h"
+#include "search/poll.h"
+#include "search/search_state.h"
+#include "search/search_tables.h"
+
+SEARCH_THREAD_LOCAL int searchThreadIndex = 0;
+
+namespace {
+// A helper looks at the stop flag every 1,024 nodes: it stops well within a
+// millisecond of the main search.
+constexpr int HELPER_POLL_MASK = 0x3FF;
+
+// One cache line each: a helper's published counts are written by it alone.
+struct alignas(64) Helper {
+  std::thread thread;
+  std::atomic<uint64_t> nodes{0};
+  std::atomic<uint64_t> qnodes{0};
+  std::atomic<uint64_t> evals{0};
+};
+
+// What a helper copies at the start of a search; written by the main thread
+// only while every helper is idle.
+struct RootSnapshot {
+  BoardState position;
+  UndoEntry undo[HISTORY_SIZE];
+  uint64_t keys[HISTORY_SIZE];
+  int killers[KILLER_SLOTS];
+  int history[HISTORY_COUNTERS];
+  Bitboard checkers;
+  int side;
+  int lines;
+  RootMoveSet moves;
+};
+
+// Never destroyed: a program that exits with helpers asleep must not run
+// their destructors.
+Helper** helpers = new Helper*[MAX_SEARCH_THREADS]();
+int helperCount = 0;
+RootSnapshot* snapshot = new RootSnapshot();
+
+std::mutex poolMutex;
+std::condition_variable wakeHelpers;
+std::condition_variable helpersIdle;
+unsigned searchGeneration = 0;  // one more for each search started
+int helpersRunning = 0;
+bool helpersQuit = false;
+std::atomic<int> stopRequested{0};
+
+void publishCounts(Helper& h) {
+  h.nodes.store(nodeCount, std::memory_order_relaxed);
+  h.qnodes.store(qnodeCount, std::memory_order_relaxed);
+  h.evals.store(static_cast<unsigned>(evalCount), std::memory_order_relaxed);
+}
+
+void helperSearch(Helper& h) {
+  board = snapshot->position;
+  std::memcpy(undoStack, snapshot->undo, sizeof(undoStack));
+  std::memcpy(keyHistory, snapshot->keys, sizeof(keyHistory));
+  std::memcpy(killerMove, snapshot->killers, sizeof(killerMove));
+  std::memcpy(historyTable, snapshot->history, sizeof(historyTable));
+  const Bitboard checkers = snapshot->checkers;
+  const int side = snapshot->side;
+  nodeCount = qnodeCount = 0;
+  evalCount = 0;
+  searchAborted = 0;
+  iterationValue[0] = 0;
+  rootLineCount = 0;
+  // Past the main search's depth limit too: a helper that stopped there would
+  // leave its core idle while the main thread finishes its last iteration.
+  for (iterationDepth = 1 + (searchThreadIndex & 1); iterationDepth < MAX_PLY; iterationDepth++) {
+    if (stopRequested.load(std::memory_order_relaxed)) break;
+    scoreDropped = 0;
+    iterationValue[iterationDepth] = searchRootLines(checkers, side, iterationDepth, snapshot->lines, snapshot->moves);
+    if (searchAborted) break;
+  }
+  publishCounts(h);
+}
+
+// seen: the searches started before this helper was created.
+void helperMain(int index, unsigned seen) {
+  searchThreadIndex = index;
+  pollIntervalMask = HELPER_POLL_MASK;
+  Helper& h = *helpers[index - 1];
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(poolMutex);
+      wakeHelpers.wait(lock, [&] { return helpersQuit || searchGeneration != seen; });
+      if (helpersQuit) return;
+      seen = searchGeneration;
+    }
+    helperSearch(h);
+    std::lock_guard<std::mutex> lock(poolMutex);
+    if (--helpersRunning == 0) helpersIdle.notify_all();
+  }
+}
+
+void endHelpers() {
+  {
+    std::lock_guard<std::mutex> lock(poolMutex);
+    helpersQuit = true;
+  }
+  wakeHelpers.notify_all();
+  for (int i = 0; i < helperCount; i++) {
+    helpers[i]->thread.join();
+    delete helpers[i];
+    helpers[i] = nullptr;
+  }
+  helperCount = 0;
+  helpersQuit = false;
+}
+}  // namespace
+
+int searchThreadCount() { return helperCount + 1; }
+
+int setSearchThreadCount(int count) {
+  if (count < 1) count = 1;
+  if (count > MAX_SEARCH_THREADS) count = MAX_SEARCH_THREADS;
+  if (count == helperCount + 1) return count;
+  endHelpers();
+  for (int i = 0; i < count - 1; i++) {
+    helpers[i] = new Helper();
+    helpers[i]->thread = std::thread(helperMain, i + 1, searchGeneration);
+    helperCount++;
+  }
+  return helperCount + 1;
+}
+
+void clearHelperCounts() {
+  for (int i = 0; i < helperCount; i++) {
+    helpers[i]->nodes.store(0, std::memory_order_relaxed);
+    helpers[i]->qnodes.store(0, std::memory_order_relaxed);
+    helpers[i]->evals.store(0, std::memory_order_relaxed);
+  }
+}
+
+void startHelpers(Bitboard checkers, int side, int lines, const RootMoveSet& moves) {
+  if (helperCount == 0) return;
+  snapshot->position = board;
+  std::memcpy(snapshot->undo, undoStack, sizeof(undoStack));
+  std::memcpy(snapshot->keys, keyHistory, sizeof(keyHistory));
+  std::memcpy(snapshot->killers, killerMove, sizeof(killerMove));
+  std::memcpy(snapshot->history, historyTable, sizeof(historyTable));
+  snapshot->checkers = checkers;
+  snapshot->side = side;
+  snapshot->lines = lines;
+  snapshot->moves.allowedCount = moves.allowedCount;
+  std::memcpy(snapshot->moves.allowed, moves.allowed, sizeof(Move) * static_cast<size_t>(moves.allowedCount));
+  snapshot->moves.excludedCount = 0;
+  clearHelperCounts();
+  stopRequested.store(0, std::memory_order_relaxed);
+  {
+    std::lock_guard<std::mutex> lock(poolMutex);
+    helpersRunning = helperCount;
+    searchGeneration++;
+  }
+  wakeHelpers.notify_all();
+}
+
+void stopHelpers() {
+  if (helperCount == 0) return;
+  stopRequested.store(1, std::memory_order_relaxed);
+  std::unique_lock<std::mutex> lock(poolMutex);
+  helpersIdle.wait(lock, [] { return helpersRunning == 0; });
+}
+
+int helperShouldStop() {
+  publishCounts(*helpers[searchThreadIndex - 1]);
+  return stopRequested.load(std::memory_order_relaxed);
+}
+
+namespace {
+uint64_t helperSum(std::atomic<uint64_t> Helper::*counter) {
+  uint64_t sum = 0;
+  for (int i = 0; i < helperCount; i++) sum += ((*helpers[i]).*counter).load(std::memory_order_relaxed);
+  return sum;
+}
+}  // namespace
+
+uint64_t totalNodeCount() { return nodeCount + helperSum(&Helper::nodes); }
+uint64_t totalQnodeCount() { return qnodeCount + helperSum(&Helper::qnodes); }
+uint64_t totalEvalCount() { return static_cast<unsigned>(evalCount) + helperSum(&Helper::evals); }

@@ -1,0 +1,47 @@
+// Helper threads of the search (lazy SMP): besides the thread that runs the
+// game, N - 1 helpers search the same root with boards of their own and meet
+// the main search only in the two hash tables. The main thread keeps every
+// other duty (clock, input, output, the move played).
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+#include "platform/search_thread_local.h"
+#include "search/root_lines.h"
+
+constexpr int MAX_SEARCH_THREADS = SEARCH_THREADS_SUPPORTED;
+
+// 0 in the thread that runs the game, 1.. in the helpers.
+extern SEARCH_THREAD_LOCAL int searchThreadIndex;
+
+// Threads that search, the main one included (1 = no helpers).
+int searchThreadCount();
+
+// Makes the pool count threads (clamped to 1..MAX_SEARCH_THREADS), ending
+// the old helpers and creating new ones; between searches only. Returns the
+// count now in use.
+int setSearchThreadCount(int count);
+
+// Called by the main thread when it starts a search of side from its own
+// position: the helpers take a copy of the board, its history and the
+// move-ordering counters and deepen until stopHelpers, each iteration with
+// the main search's lines over its root moves. Nothing without helpers.
+void startHelpers(Bitboard checkers, int side, int lines, const RootMoveSet& moves);
+
+// Forgets the counts the helpers published in the last search, for a search
+// of the main thread alone (a strength level's).
+void clearHelperCounts();
+
+// Tells the helpers to stop and waits until every one has.
+void stopHelpers();
+
+// A helper's poll: publishes its counts and tells whether to stop.
+int helperShouldStop();
+
+// Nodes, quiescence nodes and evaluations of the current search summed over
+// all threads (the helpers' as last published, at most a poll behind while
+// they run, exact once stopHelpers has returned).
+uint64_t totalNodeCount();
+uint64_t totalQnodeCount();
+uint64_t totalEvalCount();
