@@ -43,3 +43,20 @@ TEST(Bench, ClosingLinesAndTheSignature) {
   EXPECT_EQ(bad.out, "");
   EXPECT_NE(bad.err.find("DEPTH"), std::string::npos) << bad.err;
 }
+
+// "Total time" and "Nodes/second" are those of the searches alone. Under a
+// preloaded clock that advances 1 ms per reading and 10 s per clearing of a
+// large block, the 32 clearings of the tables between the positions would
+// add 320 s; the searches at depth 1 read the clock a few times each.
+TEST(Bench, TimeIsThatOfTheSearchesAlone) {
+  EngineRun run;
+  {
+    const PreloadedLibrary shim(QUORVANE_BENCH_CLOCK_SHIM);
+    run = runEngine("", {"bench", "1"});
+  }
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.out, m, std::regex(R"(\nTotal time \(ms\): (\d+)\n)"))) << run.out;
+  EXPECT_LT(std::stoll(m[1]), 10000) << run.out;
+  EXPECT_EQ(totalOf(run.out), 1880ull) << run.out;
+}

@@ -140,6 +140,20 @@ EngineRun runEngine(const std::string& input, const std::vector<std::string>& ar
   return run;
 }
 
+PreloadedLibrary::PreloadedLibrary(const char* library) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  hadAsan = asan != nullptr;
+  savedAsan = asan ? asan : "";
+  setenv("ASAN_OPTIONS", (savedAsan + (savedAsan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+  setenv("LD_PRELOAD", library, 1);
+}
+
+PreloadedLibrary::~PreloadedLibrary() {
+  unsetenv("LD_PRELOAD");
+  if (hadAsan) setenv("ASAN_OPTIONS", savedAsan.c_str(), 1);
+  else unsetenv("ASAN_OPTIONS");
+}
+
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::stringstream s(text);

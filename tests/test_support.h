@@ -41,6 +41,18 @@ struct EngineRun {
 EngineRun runEngine(const std::string& input, const std::vector<std::string>& args = {},
                     const std::string& workDir = "", int timeoutSeconds = 60);
 
+// While it lives, engines started get the shared library preloaded (before
+// the sanitizers' runtime, which is told to allow it); the environment is
+// restored after.
+struct PreloadedLibrary {
+  explicit PreloadedLibrary(const char* library);
+  ~PreloadedLibrary();
+  PreloadedLibrary(const PreloadedLibrary&) = delete;
+  PreloadedLibrary& operator=(const PreloadedLibrary&) = delete;
+  std::string savedAsan;
+  bool hadAsan;
+};
+
 // Lines of a text, line ends removed.
 std::vector<std::string> splitLines(const std::string& text);
 

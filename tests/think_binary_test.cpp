@@ -273,15 +273,11 @@ TEST(Think, DepthSettingsOutsideTheRangeStillPlayALegalMove) {
 // reading, so the search ends 1 ms "before" it began) must not stop the
 // engine: the summary line's speed stays a valid number.
 TEST(Think, AClockThatStepsBackIsHarmless) {
-  const char* savedAsan = std::getenv("ASAN_OPTIONS");
-  const std::string asan = savedAsan ? savedAsan : "";
-  // The shim comes before the sanitizers' runtime in the preload order.
-  setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
-  setenv("LD_PRELOAD", QUORVANE_CLOCK_SHIM, 1);
-  const EngineRun run = runEngine("go\n", {"-sd", "1", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"});
-  unsetenv("LD_PRELOAD");
-  if (savedAsan) setenv("ASAN_OPTIONS", asan.c_str(), 1);
-  else unsetenv("ASAN_OPTIONS");
+  EngineRun run;
+  {
+    const PreloadedLibrary shim(QUORVANE_CLOCK_SHIM);
+    run = runEngine("go\n", {"-sd", "1", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"});
+  }
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   bool summary = false;
   for (const std::string& line : splitLines(run.out)) summary |= std::regex_match(line, kibitzLine);

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   const bool uci = argc > 1 && std::strcmp(argv[1], "--uci") == 0;
   if (uci) bookMessages = 0;  // standard output carries nothing but UCI
   startEngine(argc, argv);
-  startSearchThreads();
+  startSearchThreads(uci);
   if (uci) runUciLoop();
   else runCommandLoop();
   setSearchThreadCount(1);  // the helpers end before the program does

@@ -44,4 +44,12 @@ bool takeSearchSwitches(int& argc, char** argv) {
   return true;
 }
 
-void startSearchThreads() { setSearchThreadCount(threadsWanted); }
+void useSearchThreads(int count, bool uci) {
+  const int wanted = count < 1 ? 1 : count > MAX_SEARCH_THREADS ? MAX_SEARCH_THREADS : count;
+  const int made = setSearchThreadCount(wanted);
+  if (made < wanted)
+    std::fprintf(uci ? stdout : stderr, "info string could not start %d threads, searching with %d\n", wanted - made,
+                 made);
+}
+
+void startSearchThreads(bool uci) { useSearchThreads(threadsWanted, uci); }

@@ -11,4 +11,9 @@
 bool takeSearchSwitches(int& argc, char** argv);
 
 // Creates the helpers the command line asked for (after start-up).
-void startSearchThreads();
+void startSearchThreads(bool uci);
+
+// Searches with count threads (clamped to the range the search has); when
+// the system refuses some, those made search and a line says so, an info
+// string in UCI mode, on standard error in xboard mode.
+void useSearchThreads(int count, bool uci);

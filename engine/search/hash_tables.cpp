@@ -5,6 +5,7 @@
 // pages the tables ask for them, and run on ordinary pages otherwise.
 #include "search/hash_tables.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,8 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+
+#include "platform/memory.h"
 
 uint64_t* moveTable = nullptr;
 uint64_t* boundTable = nullptr;
@@ -29,23 +32,67 @@ uint64_t largestPowerOfTwoAtMost(uint64_t n) {
   return p;
 }
 
-uint64_t* allocateTable(uint64_t bytes) {
+// Table sizes as they were checked to fit and allocated.
+size_t moveTableBytes = 0;
+size_t boundTableBytes = 0;
+
+uint64_t* allocateTable(size_t bytes) {
   void* p = nullptr;
 #if defined(__linux__)
   // Aligned to a large page (or to the whole table when it is smaller) so
   // that the kernel can back the table with large pages.
-  p = std::aligned_alloc(static_cast<size_t>(bytes < LARGE_PAGE ? bytes : LARGE_PAGE), static_cast<size_t>(bytes));
+  p = std::aligned_alloc(bytes < LARGE_PAGE ? bytes : static_cast<size_t>(LARGE_PAGE), bytes);
 #ifdef MADV_HUGEPAGE
-  if (p) madvise(p, static_cast<size_t>(bytes), MADV_HUGEPAGE);  // a refusal leaves ordinary pages
+  if (p) madvise(p, bytes, MADV_HUGEPAGE);  // a refusal leaves ordinary pages
 #endif
 #endif
-  if (!p) p = std::malloc(static_cast<size_t>(bytes));
+  if (!p) p = std::malloc(bytes);
   return static_cast<uint64_t*>(p);
 }
 
 void zeroTables() {
-  std::memset(boundTable, 0, (boundIndexMask + 1) * sizeof(uint64_t));
-  std::memset(moveTable, 0, (moveIndexMask + 1) * sizeof(uint64_t));
+  std::memset(boundTable, 0, boundTableBytes);
+  std::memset(moveTable, 0, moveTableBytes);
+}
+
+// Whether a budget's tables can be had at all: together they must fit the
+// address space (a 32-bit size_t) and the machine's physical memory. Linux
+// hands memory out lazily, so tables the machine cannot back would be
+// allocated and the process killed while zeroing them.
+bool tablesFit(int megabytes) {
+  uint64_t moveBytes, boundBytes;
+  hashTableBytes(megabytes, &moveBytes, &boundBytes);
+  const uint64_t total = moveBytes + boundBytes;
+  if constexpr (sizeof(size_t) < sizeof(uint64_t))
+    if (total > SIZE_MAX) return false;
+  const uint64_t physical = physicalMemoryBytes();
+  return physical == 0 || total <= physical;
+}
+
+void freeTables() {
+  std::free(moveTable);
+  std::free(boundTable);
+  moveTable = boundTable = nullptr;
+  moveTableBytes = boundTableBytes = 0;
+}
+
+// Both tables for a budget that fits, zeroed; false leaves no tables.
+bool allocateTables(int megabytes) {
+  uint64_t moveBytes, boundBytes;
+  hashTableBytes(megabytes, &moveBytes, &boundBytes);
+  moveTable = allocateTable(static_cast<size_t>(moveBytes));
+  boundTable = moveTable ? allocateTable(static_cast<size_t>(boundBytes)) : nullptr;
+  if (!boundTable) {
+    freeTables();
+    return false;
+  }
+  moveTableBytes = static_cast<size_t>(moveBytes);
+  boundTableBytes = static_cast<size_t>(boundBytes);
+  moveIndexMask = moveBytes / sizeof(uint64_t) - 1;
+  boundIndexMask = boundBytes / sizeof(uint64_t) - 1;
+  hashMegabytes = megabytes;
+  zeroTables();
+  return true;
 }
 }  // namespace
 
@@ -60,29 +107,24 @@ void hashTableBytes(int megabytes, uint64_t* moveBytes, uint64_t* boundBytes) {
 }
 
 int resizeHashTables(int megabytes) {
+  megabytes = clampHashMegabytes(megabytes);
   uint64_t moveBytes, boundBytes;
   hashTableBytes(megabytes, &moveBytes, &boundBytes);
-  const uint64_t moveEntries = moveBytes / sizeof(uint64_t);
-  const uint64_t boundEntries = boundBytes / sizeof(uint64_t);
-  if (moveTable && moveEntries == moveIndexMask + 1 && boundEntries == boundIndexMask + 1) {
-    hashMegabytes = clampHashMegabytes(megabytes);
+  if (moveTable && moveBytes == moveTableBytes && boundBytes == boundTableBytes) {
+    hashMegabytes = megabytes;
     return 1;
   }
-  uint64_t* newMove = allocateTable(moveBytes);
-  uint64_t* newBound = newMove ? allocateTable(boundBytes) : nullptr;
-  if (!newBound) {
-    std::free(newMove);
-    return 0;
-  }
-  std::free(moveTable);
-  std::free(boundTable);
-  moveTable = newMove;
-  boundTable = newBound;
-  moveIndexMask = moveEntries - 1;
-  boundIndexMask = boundEntries - 1;
-  hashMegabytes = clampHashMegabytes(megabytes);
-  zeroTables();
-  return 1;
+  const bool fits = tablesFit(megabytes);
+  if (!fits && moveTable) return 0;
+  // The old tables go first: holding both old and new at once could refuse
+  // a size that fits on its own.
+  const int fallback = moveTable ? hashMegabytes : DEFAULT_HASH_MB;
+  freeTables();
+  if (fits && allocateTables(megabytes)) return 1;
+  for (int mb = fallback; mb >= MIN_HASH_MB; mb /= 2)
+    if (tablesFit(mb) && allocateTables(mb)) return 0;
+  std::fprintf(stderr, "Not enough memory for the hash tables (%d MB)\n", MIN_HASH_MB);
+  std::exit(1);
 }
 
 void clearHashTables() {
@@ -90,11 +132,9 @@ void clearHashTables() {
     zeroTables();
     return;
   }
-  if (resizeHashTables(hashMegabytes)) return;
-  std::fprintf(stderr, "Not enough memory for a hash of %d MB, using %d MB\n", hashMegabytes, DEFAULT_HASH_MB);
-  if (resizeHashTables(DEFAULT_HASH_MB)) return;
-  std::fprintf(stderr, "Not enough memory for the hash tables (%d MB)\n", DEFAULT_HASH_MB);
-  std::exit(1);
+  const int wanted = hashMegabytes;
+  if (!resizeHashTables(wanted))
+    std::fprintf(stderr, "Not enough memory for a hash of %d MB, using %d MB\n", wanted, hashMegabytes);
 }
 
 int hashFullPermille() {

@@ -25,7 +25,9 @@ static_assert(~MOVE_CHECK_MASK == MOVE_MASK, "a move fills exactly the bits belo
 // power of two that fits: 48 gives 32 MB and 16 MB.
 constexpr int DEFAULT_HASH_MB = 48;
 constexpr int MIN_HASH_MB = 1;
-constexpr int MAX_HASH_MB = 65536;
+// A 32-bit process has 4 GB of address space at most: 2048 gives it 1.5 GB of
+// tables and leaves room for the rest.
+constexpr int MAX_HASH_MB = sizeof(void*) >= 8 ? 65536 : 2048;
 
 // The budget the tables were last sized for (the first clear at start-up
 // sizes them for it).
@@ -38,7 +40,8 @@ extern uint64_t moveIndexMask;   // entries - 1
 extern uint64_t boundIndexMask;
 
 // Zeroes both tables; the first call allocates them for hashMegabytes, or for
-// the default budget (with a message on standard error) when that fails.
+// the default budget or less (with a message on standard error) when that
+// fails.
 void clearHashTables();
 
 // How full the tables are, in permille: the share of used entries among the
@@ -46,8 +49,11 @@ void clearHashTables();
 int hashFullPermille();
 // Gives the tables the sizes of a budget of megabytes (clamped to
 // MIN_HASH_MB..MAX_HASH_MB), zeroed; nothing changes when the sizes are those
-// the tables have. Returns 0 when the memory cannot be had: the old tables
-// stay as they were. Never while a search runs.
+// the tables have. Returns 0 when the memory cannot be had: tables larger
+// than the machine's physical memory are refused and the old ones stay as
+// they were; when the allocation itself fails (the old tables freed first),
+// the tables get the old budget again, zeroed, or the largest of its halves,
+// quarters and so on that the system gives, and hashMegabytes says which. Never while a search runs.
 int resizeHashTables(int megabytes);
 
 // A budget brought into MIN_HASH_MB..MAX_HASH_MB.

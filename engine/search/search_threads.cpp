@@ -9,11 +9,12 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <thread>
+#include <new>
 
 #include "board/board_state.h"
 #include "eval/evaluate.h"
 #include "movegen/movegen.h"
+#include "platform/thread_start.h"
 #include "search/alpha_beta.h"
 #include "search/poll.h"
 #include "search/search_state.h"
@@ -28,7 +29,9 @@ constexpr int HELPER_POLL_MASK = 0x3FF;
 
 // One cache line each: a helper's published counts are written by it alone.
 struct alignas(64) Helper {
-  std::thread thread;
+  ThreadHandle thread;
+  int index = 0;
+  unsigned seen = 0;  // the searches started before this helper was created
   std::atomic<uint64_t> nodes{0};
   std::atomic<uint64_t> qnodes{0};
   std::atomic<uint64_t> evals{0};
@@ -92,11 +95,11 @@ void helperSearch(Helper& h) {
   publishCounts(h);
 }
 
-// seen: the searches started before this helper was created.
-void helperMain(int index, unsigned seen) {
-  searchThreadIndex = index;
+void helperMain(void* helper) {
+  Helper& h = *static_cast<Helper*>(helper);
+  searchThreadIndex = h.index;
   pollIntervalMask = HELPER_POLL_MASK;
-  Helper& h = *helpers[index - 1];
+  unsigned seen = h.seen;
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(poolMutex);
@@ -117,7 +120,7 @@ void endHelpers() {
   }
   wakeHelpers.notify_all();
   for (int i = 0; i < helperCount; i++) {
-    helpers[i]->thread.join();
+    joinThread(&helpers[i]->thread);
     delete helpers[i];
     helpers[i] = nullptr;
   }
@@ -133,9 +136,19 @@ int setSearchThreadCount(int count) {
   if (count > MAX_SEARCH_THREADS) count = MAX_SEARCH_THREADS;
   if (count == helperCount + 1) return count;
   endHelpers();
+  // A thread the system refuses (too many threads, no memory for a stack)
+  // ends the creating; the helpers made so far search.
   for (int i = 0; i < count - 1; i++) {
-    helpers[i] = new Helper();
-    helpers[i]->thread = std::thread(helperMain, i + 1, searchGeneration);
+    Helper* h = new (std::nothrow) Helper();
+    if (!h) break;
+    h->index = i + 1;
+    h->seen = searchGeneration;
+    helpers[i] = h;
+    if (!startThread(&h->thread, helperMain, h)) {
+      delete h;
+      helpers[i] = nullptr;
+      break;
+    }
     helperCount++;
   }
   return helperCount + 1;

@@ -20,7 +20,7 @@ int searchThreadCount();
 
 // Makes the pool count threads (clamped to 1..MAX_SEARCH_THREADS), ending
 // the old helpers and creating new ones; between searches only. Returns the
-// count now in use.
+// count now in use, fewer when the system refused a thread.
 int setSearchThreadCount(int count);
 
 // Called by the main thread when it starts a search of side from its own

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "driver/number_text.h"
+#include "driver/search_options.h"
 #include "driver/settings.h"
 #include "search/hash_tables.h"
 #include "search/search_threads.h"
@@ -80,7 +81,7 @@ void uciSetOption(const char* args) {
     uciMoveOverhead = ms < 0 ? 0 : ms > MOVE_OVERHEAD_MAX ? MOVE_OVERHEAD_MAX : ms;
   } else if (sameWord(name, "Threads")) {
     int threads = 0;
-    if (readDecimal(value, &threads)) setSearchThreadCount(threads);
+    if (readDecimal(value, &threads)) useSearchThreads(threads, true);
   } else if (sameWord(name, "Hash")) {
     int megabytes = 0;
     if (!readDecimal(value, &megabytes)) return;
