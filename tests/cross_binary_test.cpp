@@ -2,12 +2,14 @@
 // sets QUORVANE_ENGINE_COMMAND): the published perft counts through its
 // "perft" command, one game move in xboard mode and one in UCI mode, each
 // line for line and node for node as the native binary plays it, and moves
-// from the opening book quorbook.pgn. Skipped when the engine under test is
-// the native binary itself.
+// from the opening book quorbook.pgn; on a 32-bit processor Hash sizes past
+// its address space. Skipped when the engine under test is the native
+// binary itself.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +38,16 @@ std::vector<std::string> sessionLines(const std::vector<std::string>& args, cons
   std::vector<std::string> lines;
   for (const std::string& line : splitLines(s.out)) lines.push_back(withoutTimes(line));
   return lines;
+}
+
+// Whether the binary (the command's last word) is a 32-bit ELF file.
+bool thirtyTwoBitEngine() {
+  const std::string command = std::getenv("QUORVANE_ENGINE_COMMAND");
+  std::FILE* f = std::fopen(command.substr(command.rfind('|') + 1).c_str(), "rb");
+  unsigned char header[5] = {};
+  const bool read = f && std::fread(header, 1, sizeof header, f) == sizeof header;
+  if (f) std::fclose(f);
+  return read && header[0] == 0x7F && header[1] == 'E' && header[4] == 1;  // ELFCLASS32
 }
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -110,4 +122,44 @@ TEST(CrossBinary, BookMovesFromQuorbook) {
   run = runEngine("new\ne2e4\n", {}, QUORVANE_SOURCE_DIR);
   EXPECT_EQ(againstE4.count(firstLine(run.out)), 1u) << run.out;
   EXPECT_EQ(run.err, "");
+}
+
+// On a 32-bit processor the Hash spin ends at what the address space holds
+// (2048 MB: 1.5 GB of tables); larger values are brought down to it and
+// searched with, or refused with the tables kept, never wrapped to an empty
+// block. The switch refuses them. Skipped for 64-bit engines.
+TEST(CrossBinary, HashWithinA32BitAddressSpace) {
+  if (!foreignEngine()) GTEST_SKIP() << "only for an engine other than the native binary";
+  if (!thirtyTwoBitEngine()) GTEST_SKIP() << "a 64-bit engine";
+  const std::regex hashOption(R"(option name Hash type spin default (\d+) min 1 max (\d+))");
+  EngineSession s;
+  ASSERT_TRUE(startSession(s, {"--uci"}));
+  const auto hashDefaultAndMax = [&]() {
+    const size_t from = s.out.size();
+    sendLine(s, "uci");
+    EXPECT_NE(waitForOutput(s, "uciok", WAIT_MS, from), std::string::npos) << s.out;
+    std::smatch m;
+    const std::string out = s.out.substr(from);
+    return std::regex_search(out, m, hashOption) ? std::make_pair(std::stoi(m[1]), std::stoi(m[2]))
+                                                 : std::make_pair(0, 0);
+  };
+  EXPECT_EQ(hashDefaultAndMax(), std::make_pair(48, 2048));
+  for (const char* megabytes : {"12288", "65536"}) {
+    const size_t from = s.out.size();
+    sendLine(s, std::string("setoption name Hash value ") + megabytes);
+    sendLine(s, "isready");
+    ASSERT_NE(waitForOutput(s, "readyok", WAIT_MS, from), std::string::npos) << s.out;
+    const bool refused = s.out.find("info string not enough memory", from) != std::string::npos;
+    const size_t searched = s.out.size();
+    sendLine(s, "position startpos");
+    sendLine(s, "go depth 3");
+    ASSERT_NE(waitForOutput(s, "bestmove ", WAIT_MS, searched), std::string::npos) << megabytes << ":\n" << s.out;
+    EXPECT_EQ(hashDefaultAndMax().first, refused ? 48 : 2048) << megabytes;
+  }
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
+
+  const EngineRun run = runEngine("quit\n", {"--hash", "2049"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "quorvane: --hash takes a number from 1 to 2048\n");
 }
