@@ -81,21 +81,22 @@ void runBench(int depth) {
   setSearchThreadCount(1);
   resizeHashTables(DEFAULT_HASH_MB);
   uint64_t total = 0;
-  int64_t ms = 0;  // the searches' alone: clearing the tables between them is no search speed
+  int64_t us = 0;  // the searches' alone: clearing the tables between them is no search speed
   for (int i = 0; i < BENCH_POSITION_COUNT; i++) {
     uint64_t nodes = 0;
     if (setUpBenchPosition(benchPositions[i])) {
-      const int64_t start = wallClockMs();
+      const int64_t start = wallClockUs();
       nodes = benchSearch(depth);
-      ms += wallClockMs() - start;
+      us += wallClockUs() - start;
     }
     total += nodes;
     std::printf("Position %d/%d depth %d nodes %llu\n", i + 1, BENCH_POSITION_COUNT, depth,
                 static_cast<unsigned long long>(nodes));
   }
-  std::printf("Total time (ms): %lld\n", static_cast<long long>(ms));
+  std::printf("Total time (ms): %lld\n", static_cast<long long>(us / 1000));
   std::printf("Nodes searched: %llu\n", static_cast<unsigned long long>(total));
-  std::printf("Nodes/second: %llu\n", static_cast<unsigned long long>(total * 1000 / static_cast<uint64_t>(ms > 0 ? ms : 1)));
+  std::printf("Nodes/second: %llu\n",
+              static_cast<unsigned long long>(total * 1000000 / static_cast<uint64_t>(us > 0 ? us : 1)));
   resizeHashTables(megabytes);
   clearHashTables();
   setSearchThreadCount(threads);

@@ -5,14 +5,21 @@
 
 #include <windows.h>
 
-int64_t wallClockMs() {
+namespace {
+// Split so that ticks * unitsPerSecond cannot overflow however long the
+// machine runs.
+int64_t counterIn(int64_t unitsPerSecond) {
   static LARGE_INTEGER frequency = {};
   if (frequency.QuadPart == 0) QueryPerformanceFrequency(&frequency);
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
-  // Split so that ticks * 1000 cannot overflow however long the machine runs.
   const int64_t ticks = now.QuadPart, perSecond = frequency.QuadPart;
-  return ticks / perSecond * 1000 + ticks % perSecond * 1000 / perSecond;
+  return ticks / perSecond * unitsPerSecond + ticks % perSecond * unitsPerSecond / perSecond;
 }
+}  // namespace
+
+int64_t wallClockMs() { return counterIn(1000); }
+
+int64_t wallClockUs() { return counterIn(1000000); }
 
 void sleepMs(int ms) { Sleep(static_cast<DWORD>(ms)); }
