@@ -95,8 +95,14 @@ TEST(CrossBinary, GameMovesAreTheNativeBinarysLineForLine) {
 
   const std::vector<std::string> uci = {"uci", "setoption name OwnBook value false", "isready",
                                         "position startpos moves e2e4 e7e5 g1f3 b8c6", "go depth 6"};
-  const std::vector<std::string> uciTested = sessionLines({"--uci"}, uci, "bestmove", false);
-  EXPECT_EQ(uciTested, sessionLines({"--uci"}, uci, "bestmove", true));
+  // The Hash spin's maximum is the processor's (HashWithinA32BitAddressSpace).
+  const auto withoutHashMax = [](std::vector<std::string> lines) {
+    for (std::string& line : lines)
+      if (line.rfind("option name Hash ", 0) == 0) line = line.substr(0, line.rfind(" max "));
+    return lines;
+  };
+  const std::vector<std::string> uciTested = withoutHashMax(sessionLines({"--uci"}, uci, "bestmove", false));
+  EXPECT_EQ(uciTested, withoutHashMax(sessionLines({"--uci"}, uci, "bestmove", true)));
   ASSERT_FALSE(uciTested.empty());
   EXPECT_EQ(uciTested.back().rfind("bestmove ", 0), 0u) << uciTested.back();
 }
