@@ -272,3 +272,18 @@ int endSession(EngineSession& s, int timeoutMs) {
   s.fromEngine = -1;
   return status;
 }
+
+SteppingBackClock::SteppingBackClock() {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  hadAsan = asan != nullptr;
+  savedAsan = asan ? asan : "";
+  // The shim comes before the sanitizers' runtime in the preload order.
+  setenv("ASAN_OPTIONS", (savedAsan + (savedAsan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+  setenv("LD_PRELOAD", QUORVANE_CLOCK_SHIM, 1);
+}
+
+SteppingBackClock::~SteppingBackClock() {
+  unsetenv("LD_PRELOAD");
+  if (hadAsan) setenv("ASAN_OPTIONS", savedAsan.c_str(), 1);
+  else unsetenv("ASAN_OPTIONS");
+}

@@ -81,3 +81,17 @@ size_t waitForOutput(EngineSession& s, const std::string& text, int timeoutMs, s
 // Closes the engine's input and waits for it to exit; returns its exit status
 // (-1 when it had to be killed).
 int endSession(EngineSession& s, int timeoutMs = 10000);
+
+// While one lives, the engines the tests start read a clock that steps back
+// by a millisecond on every reading, from the same value in every process
+// (tests/clock_step_back_shim.cpp, preloaded; Linux only).
+struct SteppingBackClock {
+  SteppingBackClock();
+  ~SteppingBackClock();
+  SteppingBackClock(const SteppingBackClock&) = delete;
+  SteppingBackClock& operator=(const SteppingBackClock&) = delete;
+
+ private:
+  std::string savedAsan;
+  bool hadAsan = false;
+};

@@ -3,6 +3,7 @@
 // think, and pondering (hit and miss) over a pipe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <regex>
@@ -273,15 +274,11 @@ TEST(Think, DepthSettingsOutsideTheRangeStillPlayALegalMove) {
 // reading, so the search ends 1 ms "before" it began) must not stop the
 // engine: the summary line's speed stays a valid number.
 TEST(Think, AClockThatStepsBackIsHarmless) {
-  const char* savedAsan = std::getenv("ASAN_OPTIONS");
-  const std::string asan = savedAsan ? savedAsan : "";
-  // The shim comes before the sanitizers' runtime in the preload order.
-  setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
-  setenv("LD_PRELOAD", QUORVANE_CLOCK_SHIM, 1);
-  const EngineRun run = runEngine("go\n", {"-sd", "1", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"});
-  unsetenv("LD_PRELOAD");
-  if (savedAsan) setenv("ASAN_OPTIONS", asan.c_str(), 1);
-  else unsetenv("ASAN_OPTIONS");
+  EngineRun run;
+  {
+    const SteppingBackClock clock;
+    run = runEngine("go\n", {"-sd", "1", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"});
+  }
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   bool summary = false;
   for (const std::string& line : splitLines(run.out)) summary |= std::regex_match(line, kibitzLine);
@@ -321,5 +318,29 @@ TEST(Think, EloSwitchLimitsTheSearchInXboardMode) {
     EXPECT_EQ(refused.status, 2) << bad.back();
     EXPECT_NE(refused.err.find("--elo needs a number"), std::string::npos) << refused.err;
     EXPECT_EQ(refused.out, "");
+  }
+}
+
+// A book move's summary line counts nothing, with helper threads as with one:
+// the helpers' counts of the search before it are not its own. (The suite
+// name Threads puts it in the ThreadSanitizer build too.)
+TEST(Threads, BookMoveSummaryCountsNothing) {
+  for (const char* threads : {"1", "4"}) {
+    EngineSession s;
+    ASSERT_TRUE(startSession(s, {"--threads", threads}, QUORVANE_SOURCE_DIR));  // where quorbook.pgn lies
+    for (const char* line : {"force", "setboard r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                             "sd 6", "go"})
+      sendLine(s, line);
+    ASSERT_NE(waitForOutput(s, "kibitz", LONG_WAIT_MS), std::string::npos) << s.out;
+    const size_t book = s.out.size();
+    sendLine(s, "new");
+    sendLine(s, "go");
+    ASSERT_NE(waitForOutput(s, "kibitz", LONG_WAIT_MS, book), std::string::npos) << s.out;
+    sendLine(s, "quit");
+    EXPECT_EQ(endSession(s), 0);
+    const std::vector<std::string> lines = splitLines(s.out.substr(book));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "kibitz W: 0 Nodes: 0 QNodes: 0 Evals: 0 cs: 0 knps: 0"),
+              lines.end())
+        << threads << " threads:\n" << s.out.substr(book);
   }
 }
