@@ -77,9 +77,10 @@ int rootMovesInSet(Bitboard checkers, int side, const RootMoveSet& moves);
 // as many as the set has moves), each without the first moves of the lines
 // found before it, over the moves of `moves` (its excluded list is ignored).
 // Leaves the lines best first in rootLines and line 0 in pvTable row 0 (with
-// several lines, the rest of the row cleared), and returns line 0's score. With one line and no restriction this is exactly
-// the plain root search. When the search is aborted the lines found so far
-// count (the last one possibly unfinished); when it is aborted before the
+// several lines, the rest of the row cleared), and returns line 0's score.
+// With one line and no restriction this is exactly the plain root search.
+// When the search is aborted the lines found so far count (the last one
+// possibly unfinished, see finishedRootLines); when it is aborted before the
 // first line has a move, rootLines keeps the previous iteration's lines,
 // pvLength[0] is 0 and the result is alphaBeta's.
 int searchRootLines(Bitboard checkers, int side, int depth, int lines, const RootMoveSet& moves);

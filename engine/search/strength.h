@@ -42,10 +42,10 @@ void seedLevelChoice(uint64_t seed);
 Move pickLevelMove(const Move* moves, const int* scores, int count, int maxLoss);
 
 // The level's think for side, under the time limits already set: a search of
-// the level's nodes over its candidates among the root moves of `moves`
+// the level's nodes over its candidates among the root moves of `allowed`
 // (allowedCount 0: all), then the chosen move in pvTable[0][0] with the line
 // that backs it. Returns the milliseconds since searchStartMs.
-int deepenAtLevel(Bitboard checkers, int side, int depthLimit, const RootMoveSet& moves = everyRootMove);
+int deepenAtLevel(Bitboard checkers, int side, int depthLimit, const RootMoveSet& allowed = everyRootMove);
 
 // Waits, still answering input the protocol's way, until a person's time for
 // the move has passed: a third of the soft limit, at most 10 s. Returns at
