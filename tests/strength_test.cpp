@@ -114,3 +114,32 @@ TEST(Strength, LowLevelMissesTacticsThatHigherLevelsFind) {
   EXPECT_GE(found800, trials / 2);  // weak, not blind
   setLevelElo(LEVEL_DEFAULT_ELO);
 }
+
+namespace {
+// Stops the search as the third line's pass starts, before it has a move.
+void stopAtTheThirdLine(Move, int) {
+  if (rootMoveSet && rootMoveSet->excludedCount == 2) searchAborted = 1;
+}
+}  // namespace
+
+// A level's first iteration stopped between two of its lines still weighs
+// every line it finished: here the two best moves of the start position, a
+// few centipawns apart, and each is chosen now and then.
+TEST(Strength, AStoppedFirstIterationKeepsItsFinishedLines) {
+  int second = 0;
+  for (uint64_t seed = 1; seed <= 20; seed++) {
+    freshThink("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    seedLevelChoice(seed);
+    setLevelElo(1400);  // three candidates
+    rootMoveStarted = stopAtTheThirdLine;
+    deepenAtLevel(checkersOf(board.kingSquare[WHITE], WHITE), WHITE, DEFAULT_MAX_DEPTH);
+    rootMoveStarted = nullptr;
+    ASSERT_EQ(rootLineCount, 2);
+    ASSERT_LE(rootLines[0].value - rootLines[1].value, levelSettings(1400).maxLoss / 2);
+    EXPECT_TRUE(pvTable[0][0] == rootLines[0].pv[0] || pvTable[0][0] == rootLines[1].pv[0]) << seed;
+    second += pvTable[0][0] == rootLines[1].pv[0];
+  }
+  EXPECT_GT(second, 0);
+  EXPECT_LT(second, 20);
+  setLevelElo(LEVEL_DEFAULT_ELO);
+}

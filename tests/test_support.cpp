@@ -286,3 +286,4 @@ int endSession(EngineSession& s, int timeoutMs) {
   s.fromEngine = -1;
   return status;
 }
+

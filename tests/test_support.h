@@ -93,3 +93,4 @@ size_t waitForOutput(EngineSession& s, const std::string& text, int timeoutMs, s
 // Closes the engine's input and waits for it to exit; returns its exit status
 // (-1 when it had to be killed).
 int endSession(EngineSession& s, int timeoutMs = 10000);
+

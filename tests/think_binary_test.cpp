@@ -3,6 +3,7 @@
 // think, and pondering (hit and miss) over a pipe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <regex>
@@ -317,5 +318,29 @@ TEST(Think, EloSwitchLimitsTheSearchInXboardMode) {
     EXPECT_EQ(refused.status, 2) << bad.back();
     EXPECT_NE(refused.err.find("--elo needs a number"), std::string::npos) << refused.err;
     EXPECT_EQ(refused.out, "");
+  }
+}
+
+// A book move's summary line counts nothing, with helper threads as with one:
+// the helpers' counts of the search before it are not its own. (The suite
+// name Threads puts it in the ThreadSanitizer build too.)
+TEST(Threads, BookMoveSummaryCountsNothing) {
+  for (const char* threads : {"1", "4"}) {
+    EngineSession s;
+    ASSERT_TRUE(startSession(s, {"--threads", threads}, QUORVANE_SOURCE_DIR));  // where quorbook.pgn lies
+    for (const char* line : {"force", "setboard r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                             "sd 6", "go"})
+      sendLine(s, line);
+    ASSERT_NE(waitForOutput(s, "kibitz", LONG_WAIT_MS), std::string::npos) << s.out;
+    const size_t book = s.out.size();
+    sendLine(s, "new");
+    sendLine(s, "go");
+    ASSERT_NE(waitForOutput(s, "kibitz", LONG_WAIT_MS, book), std::string::npos) << s.out;
+    sendLine(s, "quit");
+    EXPECT_EQ(endSession(s), 0);
+    const std::vector<std::string> lines = splitLines(s.out.substr(book));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "kibitz W: 0 Nodes: 0 QNodes: 0 Evals: 0 cs: 0 knps: 0"),
+              lines.end())
+        << threads << " threads:\n" << s.out.substr(book);
   }
 }

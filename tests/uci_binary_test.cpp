@@ -292,27 +292,34 @@ TEST(Uci, BookMovesFromTheStartPositionOnly) {
   }
 }
 
-TEST(Uci, MoveTimeIsKept) {
+// "movetime" is the time to search, spent to the end: the deepening goes on
+// until the time stops the last iteration. Several times, as a search that
+// gives up early can still end at the time when its last iteration runs long.
+TEST(Uci, MoveTimeIsSpent) {
   EngineSession s;
   ASSERT_TRUE(startUci(s));
   sendLine(s, "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8");
-  const auto start = std::chrono::steady_clock::now();
-  const Search r = readSearch(ask(s, "go movetime 600", "bestmove"));
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  sendLine(s, "quit");
-  EXPECT_EQ(endSession(s), 0);
-  // No iteration starts past half the time, and the search ends at the time
-  // plus a poll interval (65,536 nodes), long in a sanitizer build on a
-  // loaded machine; the wall time seen here gets a wider margin still.
+  // The search ends at the time plus a poll interval (65,536 nodes), long in
+  // a sanitizer build on a loaded machine; the wall time seen here gets a
+  // wider margin still.
 #ifdef QUORVANE_SANITIZED
   constexpr int pollMarginMs = 3000;
 #else
   constexpr int pollMarginMs = 1000;
 #endif
-  ASSERT_FALSE(r.info.empty());
-  EXPECT_LE(lastInfoTime(r), 600 + pollMarginMs) << r.info.back();
-  EXPECT_GE(ms, 300);  // the bestmove comes no sooner than half the time
-  EXPECT_LT(ms, 15000);
+  for (const int moveTime : {600, 900, 1300, 1700, 2100}) {
+    const auto start = std::chrono::steady_clock::now();
+    const Search r = readSearch(ask(s, "go movetime " + std::to_string(moveTime), "bestmove"));
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_FALSE(r.info.empty());
+    EXPECT_LE(lastInfoTime(r), moveTime + pollMarginMs) << r.info.back();
+    // The engine keeps back the move overhead (20 ms) for the pipes.
+    EXPECT_GE(ms, moveTime - 20 - 5) << moveTime;
+    EXPECT_LT(ms, moveTime + 15000);
+  }
+  sendLine(s, "quit");
+  EXPECT_EQ(endSession(s), 0);
 }
 
 TEST(Uci, ClockAndNodeLimits) {
@@ -345,16 +352,18 @@ TEST(Uci, StopAndReadinessDuringAnInfiniteSearch) {
   EXPECT_TRUE(std::regex_match(r.bestmove, bestmoveLine)) << r.bestmove;
   quitUci(s);
 
-  // A mate ends the deepening, but "bestmove" still waits for "stop".
+  // A mate found does not end the analysis: the deepening goes on past its
+  // distance, and "bestmove" waits for "stop".
   ASSERT_TRUE(startUci(s));
   sendLine(s, "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
   sendLine(s, "go infinite");
   ASSERT_NE(waitForOutput(s, "score mate 1 ", LONG_WAIT_MS), std::string::npos) << s.out;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const size_t deeper = waitForOutput(s, "info depth 6 ", LONG_WAIT_MS);
+  ASSERT_NE(deeper, std::string::npos) << s.out;
+  EXPECT_TRUE(contains(s.out.substr(deeper - 13), "score mate 1 ")) << s.out;
   EXPECT_FALSE(contains(s.out, "bestmove"));
-  EXPECT_EQ(ask(s, "isready\nstop", "bestmove"), (std::vector<std::string>{"readyok", "bestmove d1d8"}));
-  sendLine(s, "quit");
-  EXPECT_EQ(endSession(s), 0);
+  EXPECT_EQ(ask(s, "isready\nstop", "bestmove").back(), "bestmove d1d8");
+  quitUci(s);
 }
 
 TEST(Uci, PonderThenPonderhitOrStop) {
@@ -641,6 +650,38 @@ TEST(Uci, MultiPvLinesBestFirstWithExactScores) {
   EXPECT_EQ(lastDepthLines(few).size(), 3u);
 }
 
+// The ponder move is the reply the best line expects: its second move, or
+// none when the line has one move (a mate in one, a line the hash table
+// cut), never a move left behind by another line.
+TEST(Uci, PonderMoveComesFromTheBestLine) {
+  const std::string knights = "position fen 8/8/4k3/3Nn3/3nN3/4K3/8/8 w - - 0 1";
+  const struct {
+    std::string setup;
+    const char* go;
+  } cases[] = {
+      {"setoption name MultiPV value 3\n" + knights, "go depth 1"},
+      {"setoption name MultiPV value 3\n" + knights, "go depth 2"},
+      {"setoption name MultiPV value 4\n" + knights, "go depth 3"},
+      {"setoption name MultiPV value 2\n" + threeLevels, "go depth 2"},
+      {"setoption name MultiPV value 3\n" + threeLevels, "go depth 4 searchmoves c1a3 b4a6 d1d8"},
+      {threeLevels, "go depth 3"},
+      {knights, "go depth 4"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    const Search r = uciSearch(c.setup, c.go, &out);
+    ASSERT_FALSE(r.info.empty()) << out;
+    const std::string best = lastDepthLines(r).front();
+    const std::string line = best.substr(best.find(" pv ") + 4);
+    const size_t second = line.find(' ');
+    const std::string expected =
+        second == std::string::npos ? "bestmove " + line
+                                    : "bestmove " + line.substr(0, second) + " ponder " +
+                                          line.substr(second + 1, line.find(' ', second + 1) - second - 1);
+    EXPECT_EQ(r.bestmove, expected) << c.go << "\n" << out;
+  }
+}
+
 TEST(Uci, SearchMovesRestrictTheRoot) {
   struct Case {
     const char* setup;
@@ -711,6 +752,28 @@ TEST(Uci, LongSearchReportsCurrentMoveAndHashFull) {
   EXPECT_GE(currmoves, 1);
   // None in the first second, then at least a quarter of a second apart.
   EXPECT_LE(currmoves, ms / 250 + 1) << s.out;
+}
+
+// With "infinite" the clock words of the command are no limit: the search
+// goes on well past the time they would give it, until "stop".
+TEST(Uci, InfiniteSearchIgnoresTheClock) {
+  for (const char* go : {"go infinite wtime 3000 btime 3000", "go wtime 2000 btime 2000 winc 100 binc 100 infinite",
+                         "go infinite movetime 300", "go movetime 300 infinite"}) {
+    EngineSession s;
+    ASSERT_TRUE(startUci(s));
+    sendLine(s, "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8");
+    sendLine(s, go);
+    // An iteration ends at 1.5 s or later, over twice the longest budget
+    // above (a fifth of the clock, the move time).
+    size_t at = 0;
+    int time = 0;
+    while (time < 1500 && (at = waitForOutput(s, "info depth ", LONG_WAIT_MS, at)) != std::string::npos)
+      time = std::stoi(infoField(s.out.substr(at, s.out.find('\n', at) - at), "time"));
+    EXPECT_GE(time, 1500) << go << "\n" << s.out;
+    EXPECT_FALSE(contains(s.out, "bestmove")) << go;
+    EXPECT_TRUE(std::regex_match(ask(s, "stop", "bestmove").back(), bestmoveLine)) << go;
+    quitUci(s);
+  }
 }
 
 // Analysis (the option, or "go infinite") shows the engine's own search,
@@ -796,7 +859,7 @@ TEST(Threads, HelpersPlayLegalMovesKeepTheTimeAndTakeNewSettings) {
   EXPECT_EQ(ask(s, "isready", "readyok").back(), "readyok");
 
   // The movetime limit holds with helpers running (the margin as in
-  // Uci.MoveTimeIsKept).
+  // Uci.MoveTimeIsSpent).
 #ifdef QUORVANE_SANITIZED
   constexpr int pollMarginMs = 3000;
 #else
@@ -1019,4 +1082,85 @@ TEST(Uci, StrengthLimitOffIsTheFullSearchAndEloSwitchSetsIt) {
   EXPECT_LT(level.nodes, plain.nodes / 10) << level.info.back();
   sendLine(s, "quit");
   EXPECT_EQ(endSession(s), 0);
+}
+
+namespace {
+const std::string levelOn = "setoption name OwnBook value false\nsetoption name UCI_LimitStrength value true\n";
+
+std::string atLevel(int elo) { return levelOn + "setoption name UCI_Elo value " + std::to_string(elo) + "\n"; }
+}  // namespace
+
+// A level chooses among the "searchmoves" moves only, however its candidates
+// and blind spots fall, and says why it thinks they are good: its lines too
+// start with them.
+TEST(Uci, LevelChoosesAmongTheSearchMoves) {
+  const struct {
+    int elo;
+    std::string position;
+    const char* go;
+    std::vector<std::string> allowed;
+  } cases[] = {
+      {2000, "position startpos", "go depth 6 searchmoves a2a3", {"a2a3"}},
+      {800, threeLevels, "go depth 5 searchmoves h2h3 c1a3", {"h2h3", "c1a3"}},
+      {1400, "position startpos moves e2e4 e7e5", "go nodes 5000 searchmoves a2a3 h2h4 b1a3 g1h3",
+       {"a2a3", "h2h4", "b1a3", "g1h3"}},
+  };
+  for (const auto& c : cases) {
+    EngineSession s;
+    ASSERT_TRUE(startUci(s));
+    ask(s, atLevel(c.elo) + c.position + "\nisready", "readyok");
+    for (int i = 0; i < 4; i++) {  // the level's choice is a random one
+      const Search r = readSearch(ask(s, c.go, "bestmove"));
+      const std::string move = bestmoveOf(r.bestmove);
+      EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), move), c.allowed.end()) << c.go << ": " << r.bestmove;
+      for (const std::string& l : r.info)
+        EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), infoField(l, "pv")), c.allowed.end()) << l;
+    }
+    quitUci(s);
+  }
+}
+
+// Once a search has ended nothing more is said about its root moves: not
+// while a level waits for a person's time (past the first second, when the
+// reports would begin), not after a ponder hit. The level's search itself
+// is over within a few thousand nodes.
+TEST(Uci, NoCurrentMoveAfterTheSearchEnds) {
+  for (const char* ponder : {"", "ponder "}) {
+    EngineSession s;
+    ASSERT_TRUE(startUci(s));
+    ask(s, atLevel(1200) + "position startpos\nisready", "readyok");
+    sendLine(s, std::string("go ") + ponder + "wtime 300000 btime 300000");
+    if (*ponder) {
+      ASSERT_NE(waitForOutput(s, "info depth ", LONG_WAIT_MS), std::string::npos) << s.out;
+      sendLine(s, "ponderhit");
+    }
+    // A third of the soft limit of 9.4 s.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_NE(waitForOutput(s, "bestmove", LONG_WAIT_MS), std::string::npos) << s.out;
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
+              1500);
+    EXPECT_FALSE(contains(s.out, "currmove")) << ponder << "\n" << s.out;
+    quitUci(s);
+  }
+}
+
+// Two engines started in the same millisecond (a tournament manager starting
+// both sides) still make choices of their own: here every engine's clock
+// reads alike, stepping back a millisecond per reading from the same value.
+TEST(Uci, LevelsStartedTogetherChooseApart) {
+  if (windowsEngineUnderTest()) GTEST_SKIP() << "the clock is replaced by preloading, a Linux loader's feature";
+  const PreloadedLibrary clock(QUORVANE_CLOCK_SHIM);  // a clock that reads alike in every process
+  std::vector<std::string> choices;
+  for (int engine = 0; engine < 6; engine++) {
+    EngineSession s;
+    ASSERT_TRUE(startUci(s));
+    ask(s, atLevel(800) + "isready", "readyok");
+    std::string moves;
+    // Without a clock limit the level neither watches the clock nor waits.
+    for (const char* position : {"startpos", "startpos moves e2e4", "startpos moves d2d4 d7d5"})
+      moves += bestmoveOf(readSearch(ask(s, std::string("position ") + position + "\ngo depth 4", "bestmove")).bestmove) + " ";
+    quitUci(s);
+    choices.push_back(moves);
+  }
+  EXPECT_NE(std::count(choices.begin(), choices.end(), choices[0]), 6) << choices[0];
 }

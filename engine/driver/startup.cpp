@@ -13,7 +13,7 @@
 #include "driver/settings.h"
 #include "eval/eval_tables.h"
 #include "platform/cpu_check.h"
-#include "platform/clock.h"
+#include "platform/process_seed.h"
 #include "search/hash_tables.h"
 #include "search/strength.h"
 
@@ -57,7 +57,7 @@ void startEngine(int argc, char** argv) {
   startNewGame();
   initLateTables();
   applyCommandLine(argc, argv);
-  seedLevelChoice(static_cast<uint64_t>(wallClockMs()));
+  seedLevelChoice(processSeed());
 }
 
 bool takeLevelSwitch(int* argc, char** argv) {

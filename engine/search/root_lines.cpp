@@ -17,6 +17,7 @@ SEARCH_THREAD_LOCAL const RootMoveSet* rootMoveSet = nullptr;
 SEARCH_THREAD_LOCAL RootMoveWatcher rootMoveStarted = nullptr;
 SEARCH_THREAD_LOCAL RootLine rootLines[MAX_ROOT_LINES]{};
 SEARCH_THREAD_LOCAL int rootLineCount = 0;
+SEARCH_THREAD_LOCAL int finishedRootLines = 0;
 
 namespace {
 SEARCH_THREAD_LOCAL RootMoveSet passSet{};
@@ -28,9 +29,11 @@ void takeLine(RootLine& line, int value) {
   std::memcpy(line.pv, pvTable[0], sizeof(Move) * static_cast<size_t>(line.length));
 }
 
+// The rest of the row is cleared: what another line left there is no reply
+// to this one.
 void putLineInPv(const RootLine& line) {
-  // The row past the line is left as it is: the plain search leaves it so.
   std::memcpy(pvTable[0], line.pv, sizeof(Move) * static_cast<size_t>(line.length));
+  std::memset(pvTable[0] + line.length, 0, sizeof(Move) * static_cast<size_t>(MAX_PLY - line.length));
   pvLength[0] = line.length;
 }
 
@@ -75,7 +78,7 @@ int searchRootLines(Bitboard checkers, int side, int depth, int lines, const Roo
   std::memcpy(passSet.allowed, moves.allowed, sizeof(Move) * static_cast<size_t>(moves.allowedCount));
   passSet.excludedCount = 0;
 
-  int n = 0, value = 0;
+  int n = 0, finished = 0, value = 0;
   for (int pass = 0; pass < lines; pass++) {
     if (pass > 0) seedPass();
     rootMoveSet = restricted || pass > 0 ? &passSet : nullptr;
@@ -84,6 +87,7 @@ int searchRootLines(Bitboard checkers, int side, int depth, int lines, const Roo
     if (pvLength[0] == 0) break;  // aborted before this pass found a move
     takeLine(found[n++], value);
     if (searchAborted) break;
+    finished = n;
     passSet.excluded[passSet.excludedCount++] = pvTable[0][0];
   }
   if (n == 0) {
@@ -91,9 +95,12 @@ int searchRootLines(Bitboard checkers, int side, int depth, int lines, const Roo
     return value;
   }
   // An unfinished last line is not comparable with the finished ones.
-  sortLines(found, searchAborted ? n - 1 : n);
+  sortLines(found, finished);
   std::memcpy(rootLines, found, sizeof(RootLine) * static_cast<size_t>(n));
   rootLineCount = n;
-  putLineInPv(rootLines[0]);
+  finishedRootLines = finished;
+  // A single pass leaves its line in the row as the plain search does, the
+  // moves past it included.
+  if (lines > 1) putLineInPv(rootLines[0]);
   return rootLines[0].value;
 }

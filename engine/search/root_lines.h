@@ -65,6 +65,9 @@ struct RootLine {
 // is also pvTable row 0. Each search thread has its own.
 extern SEARCH_THREAD_LOCAL RootLine rootLines[MAX_ROOT_LINES];
 extern SEARCH_THREAD_LOCAL int rootLineCount;
+// How many of them the last iteration finished: all of them, or all but the
+// last when the search stopped in the middle of its pass.
+extern SEARCH_THREAD_LOCAL int finishedRootLines;
 
 // How many moves of side the set lets the root search (all legal moves when
 // allowedCount is 0). Overwrites the ply-0 move list.
@@ -73,10 +76,11 @@ int rootMovesInSet(Bitboard checkers, int side, const RootMoveSet& moves);
 // One iteration at depth: `lines` full-window searches of the root (at most
 // as many as the set has moves), each without the first moves of the lines
 // found before it, over the moves of `moves` (its excluded list is ignored).
-// Leaves the lines best first in rootLines and line 0 in pvTable row 0, and
-// returns line 0's score. With one line and no restriction this is exactly
-// the plain root search. When the search is aborted the lines found so far
-// count (the last one possibly unfinished); when it is aborted before the
+// Leaves the lines best first in rootLines and line 0 in pvTable row 0 (with
+// several lines, the rest of the row cleared), and returns line 0's score.
+// With one line and no restriction this is exactly the plain root search.
+// When the search is aborted the lines found so far count (the last one
+// possibly unfinished, see finishedRootLines); when it is aborted before the
 // first line has a move, rootLines keeps the previous iteration's lines,
 // pvLength[0] is 0 and the result is alphaBeta's.
 int searchRootLines(Bitboard checkers, int side, int depth, int lines, const RootMoveSet& moves);

@@ -111,9 +111,10 @@ int deepenLines(Bitboard checkers, int side, int depthLimit, int lines, const Ro
     iterationValue[iterationDepth] = searchRootLines(checkers, side, iterationDepth, lines, moves);
     elapsedMs = static_cast<int>(wallClockMs() - searchStartMs);
     if (searchAborted) {
-      // Without one finished iteration the lines found so far have to do.
+      // Without one finished iteration the lines found so far have to do:
+      // the finished ones, or the one unfinished line when there is no other.
       if (weighedCount == 0 && pvLength[0] > 0) {
-        weighedCount = rootLineCount > 1 ? rootLineCount - 1 : 1;
+        weighedCount = finishedRootLines > 0 ? finishedRootLines : 1;
         std::memcpy(weighed, rootLines, sizeof(RootLine) * static_cast<size_t>(weighedCount));
       } else {
         iterationDepth--;  // the last finished iteration is the one that counts
@@ -136,27 +137,32 @@ int deepenLines(Bitboard checkers, int side, int depthLimit, int lines, const Ro
   return elapsedMs;
 }
 
-// The root moves that come to mind this time; every move when none would.
-const RootMoveSet& movesSeen(Bitboard checkers, int side, int blindPerMille) {
+// The root moves of `allowed` that come to mind this time; all of them when
+// none would.
+const RootMoveSet& movesSeen(Bitboard checkers, int side, int blindPerMille, const RootMoveSet& allowed) {
   seenMoves.allowedCount = seenMoves.excludedCount = 0;
-  if (blindPerMille <= 0) return everyRootMove;
+  if (blindPerMille <= 0) return allowed;
   generateMoves(checkers, side, 0, true, true);
+  int candidates = 0;
   for (int i = 0; i < moveListCount[0]; i++) {
-    if (static_cast<int>(nextRandom() % 1000) >= blindPerMille) seenMoves.allowed[seenMoves.allowedCount++] = moveLists[0][i];
+    const Move m = moveLists[0][i];
+    if (!rootSetHolds(allowed, m)) continue;
+    candidates++;
+    if (static_cast<int>(nextRandom() % 1000) >= blindPerMille) seenMoves.allowed[seenMoves.allowedCount++] = m;
   }
-  if (seenMoves.allowedCount == 0 || seenMoves.allowedCount == moveListCount[0]) return everyRootMove;
+  if (seenMoves.allowedCount == 0 || seenMoves.allowedCount == candidates) return allowed;
   return seenMoves;
 }
 }  // namespace
 
-int deepenAtLevel(Bitboard checkers, int side, int depthLimit) {
+int deepenAtLevel(Bitboard checkers, int side, int depthLimit, const RootMoveSet& allowed) {
   const LevelSettings level = levelSettings(strengthElo);
   const int savedMask = pollIntervalMask;
   pollIntervalMask = LEVEL_POLL_MASK;
   thinkNodeLimit = level.nodes;
   nodeLimitReached = 0;
   clearHelperCounts();  // the helpers stay idle: the level's nodes are its own
-  const RootMoveSet& moves = movesSeen(checkers, side, level.blindPerMille);
+  const RootMoveSet& moves = movesSeen(checkers, side, level.blindPerMille, allowed);
   const int elapsedMs = deepenLines(checkers, side, depthLimit, level.candidates, moves);
   thinkNodeLimit = 0;
   pollIntervalMask = savedMask;

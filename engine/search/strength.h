@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/root_lines.h"
 
 constexpr int LEVEL_MIN_ELO = 800;
 constexpr int LEVEL_MAX_ELO = 2000;
@@ -33,7 +34,7 @@ struct LevelSettings {
 };
 LevelSettings levelSettings(int elo);
 
-// Seeds the level's move choice (from the clock at start-up; tests fix it).
+// Seeds the level's move choice (from processSeed at start-up; tests fix it).
 void seedLevelChoice(uint64_t seed);
 
 // The move chosen among count root moves with their scores (best first): one
@@ -41,9 +42,10 @@ void seedLevelChoice(uint64_t seed);
 Move pickLevelMove(const Move* moves, const int* scores, int count, int maxLoss);
 
 // The level's think for side, under the time limits already set: a search of
-// the level's nodes over its candidates, then the chosen move in pvTable[0][0]
-// with the line that backs it. Returns the milliseconds since searchStartMs.
-int deepenAtLevel(Bitboard checkers, int side, int depthLimit);
+// the level's nodes over its candidates among the root moves of `allowed`
+// (allowedCount 0: all), then the chosen move in pvTable[0][0] with the line
+// that backs it. Returns the milliseconds since searchStartMs.
+int deepenAtLevel(Bitboard checkers, int side, int depthLimit, const RootMoveSet& allowed = everyRootMove);
 
 // Waits, still answering input the protocol's way, until a person's time for
 // the move has passed: a third of the soft limit, at most 10 s. Returns at

@@ -58,6 +58,8 @@ void printSummaryLine(int value, int elapsedMs) {
 }  // namespace
 
 void (*printThinkingLine)(int elapsedMs) = printXboardThinkingLine;
+int deepenPastHalfTime = 0;
+int deepenPastMate = 0;
 
 // A negative clock or increment counts as none (the hard limit too is that of
 // a game without increment), so that the limits never wrap to huge unsigned
@@ -84,6 +86,8 @@ void startThinkClock() {
   evalCount = 0;
   nodeCount = 0;
   qnodeCount = 0;
+  // The helpers' counts of the last search too: a book move searches nothing.
+  clearHelperCounts();
   searchStartMs = wallClockMs();
   std::srand(static_cast<unsigned>(low32(static_cast<uint64_t>(searchStartMs))));
 }
@@ -95,6 +99,7 @@ Move settledMove(Bitboard checkers, int side) {
     generateMoves(checkers, side, 0, true, true);
     pvTable[0][0] = moveLists[0][0];
     pvTable[0][1] = 0;
+    pvLength[0] = 1;
   }
   return pvTable[0][0];
 }
@@ -111,6 +116,8 @@ int deepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMov
     elapsedMs = static_cast<int>(wallClockMs() - searchStartMs);
     if (searchAborted && pvLength[0] == 0) {  // interrupted before any root move: not counted
       iterationDepth--;
+      // The row still holds the last counted line; its length is that line's.
+      pvLength[0] = rootLineCount > 0 ? rootLines[0].length : 0;
       break;
     }
     if (postThinking && pvLength[0] > 0) printThinkingLine(elapsedMs);
@@ -118,9 +125,10 @@ int deepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMov
     // several lines, once the last line shown is such a mate); past half the
     // soft limit another iteration would rarely finish.
     const int settled = lines > 1 && rootLineCount > 0 ? rootLines[rootLineCount - 1].value : iterationValue[iterationDepth];
-    if (!pondering && (iterationDepth >= MATE_SCORE - settled ||
-                       static_cast<uint64_t>(static_cast<uint32_t>(elapsedMs)) > softTimeLimit / 2))
-      break;
+    const bool mateSettled = !deepenPastMate && iterationDepth >= MATE_SCORE - settled;
+    const bool pastHalfTime =
+        !deepenPastHalfTime && static_cast<uint64_t>(static_cast<uint32_t>(elapsedMs)) > softTimeLimit / 2;
+    if (!pondering && (mateSettled || pastHalfTime)) break;
     if (searchAborted) break;
     if (++iterationDepth > depthLimit) break;
   }
@@ -140,9 +148,9 @@ RootSearch searchRootMove(Bitboard checkers, int side, int depthLimit, bool useB
       return result;
     }
   }
-  // A level weighs its own candidates over every root move, on one thread.
-  result.elapsedMs =
-      strengthLimited ? deepenAtLevel(checkers, side, depthLimit) : deepen(checkers, side, depthLimit, lines, moves);
+  // A level weighs its own candidates among the root moves, on one thread.
+  result.elapsedMs = strengthLimited ? deepenAtLevel(checkers, side, depthLimit, moves)
+                                     : deepen(checkers, side, depthLimit, lines, moves);
   return result;
 }
 

@@ -10,6 +10,14 @@
 // xboard thinking line unless another protocol has put its own printer here.
 extern void (*printThinkingLine)(int elapsedMs);
 
+// Besides its depth limit and the time limits, the deepening ends once half
+// the soft limit has passed and once a forced mate within the depth searched
+// is found. A search set to spend its time to the end (UCI's "movetime")
+// goes on past half the time; an analysis that runs until it is stopped goes
+// on past a mate, to show the deeper lines. Both 0 by default.
+extern int deepenPastHalfTime;
+extern int deepenPastMate;
+
 // Sets softTimeLimit and hardTimeLimit (milliseconds) from the remaining
 // clock, the moves it has to last for (1 or more) and the increment per move,
 // all in milliseconds: the engine's time budget. The soft limit is the
@@ -25,8 +33,8 @@ void setTimeLimits(int clock, int64_t movesToGo, int increment);
 // last search ply.
 int clampDepthLimit(int depthLimit);
 
-// Starts a think: clears its counters and results, takes its start time and
-// seeds the random book choice with it.
+// Starts a think: clears its counters (the helpers' too) and results, takes
+// its start time and seeds the random book choice with it.
 void startThinkClock();
 
 // The move a finished think settles on for side: the principal variation's

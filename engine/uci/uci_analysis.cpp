@@ -41,7 +41,11 @@ void startCurrentMoveReports() {
   rootMoveStarted = rootMoveBegins;
 }
 
-void stopCurrentMoveReports() { rootMoveStarted = nullptr; }
+void stopCurrentMoveReports() {
+  rootMoveStarted = nullptr;
+  // A move started but not yet reported belongs to a search that is over.
+  reportedRootSerial = currentRootSerial;
+}
 
 void reportCurrentMove() {
   if (currentRootSerial == reportedRootSerial) return;

@@ -1,9 +1,9 @@
 // UCI "go": the limits of the command mapped onto the engine's own time
 // budget (the clock, the moves it has to last for and the increment, in
 // milliseconds, less the move overhead; "movetime" fixes both limits as "st"
-// does), then the search both protocols share over the root moves of
-// "searchmoves" with the MultiPV option's lines, "info" lines per iteration
-// and "bestmove".
+// does, but is spent to the end), then the search both protocols share over
+// the root moves of "searchmoves" with the MultiPV option's lines, "info"
+// lines per iteration and "bestmove".
 #include <cstdio>
 #include <cstring>
 
@@ -45,10 +45,11 @@ int pollMask() {
   return wanted & uciPollMaskCap;
 }
 
-// The reply after best that the principal variation expects, when it is legal.
+// The reply after best that the principal variation expects, when the line
+// has one and it is legal.
 Move ponderReply(Move best, int side) {
+  if (pvLength[0] < 2 || pvTable[0][0] != best) return 0;
   const Move reply = pvTable[0][1];
-  if (reply == 0 || pvTable[0][0] != best) return 0;
   makeMove(best, side);
   const int other = side ^ 1;
   generateMoves(checkersOf(board.kingSquare[other], other), other, 0, true, true);
@@ -171,16 +172,19 @@ GoLimits parseGo(const char* args) {
 }
 
 // The time budget of xboard mode, in milliseconds: 32 moves to go without a
-// control and the moves to the control plus one with one. Only a depth, a
-// node count, "infinite" or "ponder" searches without a clock; a bare "go"
-// thinks on xboard mode's default clock.
+// control and the moves to the control plus one with one. "infinite" runs
+// without a clock whatever else is given, and so does a search given only a
+// depth, a node count or "ponder"; a bare "go" thinks on xboard mode's
+// default clock.
 int setGoLimits(const GoLimits& g, int side) {
-  if (g.moveTime > 0) {
+  if (g.infinite) {
+    softTimeLimit = hardTimeLimit = ~0ull;
+  } else if (g.moveTime > 0) {
     const int64_t ms = lessOverhead(g.moveTime);
     softTimeLimit = hardTimeLimit = static_cast<uint64_t>(ms > 0 ? ms : 1);
   } else if (g.clockGiven[side]) {
     setTimeLimitsMs(lessOverhead(g.time[side]), g.movesToGo > 0 ? int64_t{g.movesToGo} + 1 : 32, g.increment[side]);
-  } else if (g.depth > 0 || g.nodes > 0 || g.infinite || g.ponder) {
+  } else if (g.depth > 0 || g.nodes > 0 || g.ponder) {
     softTimeLimit = hardTimeLimit = ~0ull;
   } else {
     setTimeLimits(engineClock, 32, 0);
@@ -220,16 +224,21 @@ void uciGo(const char* args) {
     pondering = g.ponder;
     // Analysis shows the engine's own search, never a book move.
     const bool useBook = uciOwnBook && bookActive && !uciAnalyseMode && !g.infinite && rootSet.allowedCount == 0;
+    // "movetime" is spent to the end, and an analysis shows the lines past a
+    // mate found.
+    deepenPastHalfTime = g.moveTime > 0;
+    deepenPastMate = g.infinite;
     startCurrentMoveReports();
     const RootSearch search = searchRootMove(checkers, side, depthLimit, useBook, uciMultiPv, rootSet);
     stopCurrentMoveReports();
+    deepenPastHalfTime = deepenPastMate = 0;
     if (search.bookMove) {
       best = pvTable[0][0];
       std::printf("info string book move\n");
     } else if (rootLineCount == 0 && rootSet.allowedCount > 0) {
       // Stopped before any root move was done: still a move of the set.
       pvTable[0][0] = rootSet.allowed[0];
-      pvTable[0][1] = 0;
+      pvLength[0] = 1;
     }
   } else if (hasMove) {
     std::printf("info string game too long: the history holds no more moves\n");
