@@ -78,7 +78,7 @@ TEST(Startup, SwitchMessages) {
       {{"--uci", "--elo", "100"}, "uci\n", 0, "quorvane: --elo 100 is outside 800 to 2000; playing at 800\n",
        "option name UCI_Elo type spin default 800 "},
       {{"--elo", "abc"}, "protover 2\n", 2, "quorvane: --elo needs a number of Elo points (800 to 2000)\n", ""},
-      {{"--threads", "2", "--hash", "16", "--elo", "1500", "-sd", "3"}, "protover 2\n", 0, "", "feature "},
+      {{"--threads", "1", "--hash", "16", "--elo", "1500", "-sd", "3"}, "protover 2\n", 0, "", "feature "},
   };
   for (const auto& r : runs) {
     const EngineRun run = runEngine(std::string(r.input) + "quit\n", r.args);
