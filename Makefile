@@ -1,6 +1,7 @@
 # Quick start: `make run` builds and starts the engine (the engine alone: a
-# compiler and CMake are all it needs), `make test` builds and runs every test (optimised build, then AddressSanitizer + UBSan build, then
-# the multi-threaded tests under ThreadSanitizer, then about a minute and a
+# compiler and CMake are all it needs), `make test` builds and runs every
+# test (optimised build, then AddressSanitizer + UBSan build, then the
+# multi-threaded tests under ThreadSanitizer, then about a minute and a
 # quarter of fuzzing).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
