@@ -1,6 +1,7 @@
-# Quick start: `make run` builds and starts the engine, `make test` builds and
-# runs every test (optimised build, then AddressSanitizer + UBSan build, then
-# the multi-threaded tests under ThreadSanitizer, then about a minute and a
+# Quick start: `make run` builds and starts the engine (the engine alone: a
+# compiler and CMake are all it needs), `make test` builds and runs every
+# test (optimised build, then AddressSanitizer + UBSan build, then the
+# multi-threaded tests under ThreadSanitizer, then about a minute and a
 # quarter of fuzzing).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
@@ -26,14 +27,26 @@ FAST_FLAGS := -DCMAKE_CXX_COMPILER=$(FAST_CXX) -DQUORVANE_ARCH=$(QUORVANE_ARCH) 
 DEV_FLAGS := -DQUORVANE_BOOK_DIR=
 PREFIX ?= /usr/local
 
-.PHONY: all build run test test-release test-sanitize test-tsan fuzz deps clean perft-full bench bench-threads \
+.PHONY: all build build-bench build-tests run test test-release test-sanitize test-tsan fuzz deps clean perft-full bench bench-threads \
 	match-long soak \
 	profile-build bench-variants install deb windows bench-windows calibrate cross
 
 all: build
 
+# `make build` builds the engine alone, build-bench adds the benchmarks and
+# build-tests everything, the tests with GoogleTest included. The folder's
+# configuration builds the tests where GoogleTest is installed and otherwise
+# says how to get it; the test targets insist on them.
+CONFIGURE_RELEASE := cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release $(FAST_FLAGS) $(DEV_FLAGS)
 build:
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release $(FAST_FLAGS) $(DEV_FLAGS) >/dev/null
+	$(CONFIGURE_RELEASE) >/dev/null
+	cmake --build $(RELEASE) -j $(JOBS) --target quorvane
+
+build-bench: build
+	cmake --build $(RELEASE) -j $(JOBS) --target search_bench perft_bench eval_bench
+
+build-tests:
+	$(CONFIGURE_RELEASE) -DQUORVANE_TESTS=ON >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
 
 # The same build, optimised with a profile of the search and perft benchmarks,
@@ -50,18 +63,18 @@ deps:
 
 test: deps test-release test-sanitize test-tsan fuzz
 
-test-release: build
+test-release: build-tests
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON $(DEV_FLAGS) >/dev/null
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON -DQUORVANE_TESTS=ON $(DEV_FLAGS) >/dev/null
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The engine under ThreadSanitizer, running only the tests that start search
 # threads (the Threads suite); the rest is single-threaded and covered above.
 test-tsan:
-	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_TSAN=ON -DQUORVANE_WERROR=ON -DQUORVANE_WINE_TESTS=OFF $(DEV_FLAGS) >/dev/null
+	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_TSAN=ON -DQUORVANE_WERROR=ON -DQUORVANE_TESTS=ON -DQUORVANE_WINE_TESTS=OFF $(DEV_FLAGS) >/dev/null
 	cmake --build $(TSAN) -j $(JOBS) --target quorvane quorvane_tests
 	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) -R '^Threads\.'
 
@@ -89,15 +102,15 @@ cross:
 	done
 
 # Speed of the Windows build under wine against the native build.
-bench-windows: build windows
+bench-windows: build-bench windows
 	python3 bench/windows_speed.py --native $(RELEASE) --windows $(WINDOWS)
 
 # Every published perft count at every listed depth (a few minutes).
-perft-full: build
+perft-full: build-tests
 	./$(RELEASE)/tests/quorvane_tests --gtest_also_run_disabled_tests --gtest_filter='Perft.DISABLED_AllPublishedCounts'
 
 # Benchmarks: search signature and speed, perft speed, evaluation speed.
-bench: build
+bench: build-bench
 	./$(RELEASE)/search_bench
 	./$(RELEASE)/perft_bench
 	./$(RELEASE)/eval_bench
@@ -105,7 +118,7 @@ bench: build
 # Search threads: nodes per second at 1, 2, 4 and 8 threads and the time to
 # depth over the bench positions, then 4 threads against 1 at 10 s + 0.1 s
 # (200 games, about an hour; fewer with BENCH_THREADS_ARGS="--games 40").
-bench-threads: build
+bench-threads: build-bench
 	python3 tools/bench_threads.py --build-dir $(RELEASE) $(BENCH_THREADS_ARGS)
 
 # Builds the portable, instruction-set, compiler, link-time and profile-guided

@@ -64,3 +64,46 @@ TEST(PerftBinary, DivideOfAPromotionPosition) {
   EXPECT_EQ(lines[0], "d7c7 24");
   EXPECT_EQ(lines[1], "g2f1q 4");
 }
+
+// A number after "perft" or "divide" is the depth of that command only: the
+// search depth (here 1) still rules the plain commands after it. Out of range
+// it is clamped to 1..63; no number leaves the search depth.
+TEST(PerftBinary, ANumberAfterTheCommandIsItsDepth) {
+  const std::vector<PerftCase> cases = loadPerftFile(std::string(QUORVANE_DATA_DIR) + "/perft.epd");
+  ASSERT_FALSE(cases.empty());
+  const std::vector<unsigned long long>& counts = cases[0].counts;  // the initial position
+  ASSERT_GE(counts.size(), 5u);
+  auto perftLines = [&](int depth) {
+    std::string text;
+    for (int d = 1; d <= depth; d++) text += "Depth: " + std::to_string(d) + " Nodes: " + std::to_string(counts[d]) + "\n";
+    return text;
+  };
+  const struct {
+    const char* command;
+    std::string out;
+  } runs[] = {
+      {"perft 4", perftLines(4)},
+      {"perft", perftLines(1)},
+      {"perft 0", perftLines(1)},
+      {"perft -3", perftLines(1)},
+      {"perft x", perftLines(1)},
+      {"divide", ""},
+      {"divide 2", "a2a3 20\na2a4 20\nb2b3 20\nb2b4 20\nc2c3 20\nc2c4 20\nd2d3 20\nd2d4 20\ne2e3 20\ne2e4 20\n"
+                   "f2f3 20\nf2f4 20\ng2g3 20\ng2g4 20\nh2h3 20\nh2h4 20\nb1a3 20\nb1c3 20\ng1f3 20\ng1h3 20\n"},
+  };
+  for (const auto& r : runs) {
+    const EngineRun run = runEngine(scriptFor(initialFen, 1, r.command));
+    EXPECT_EQ(run.status, 0) << r.command;
+    EXPECT_EQ(run.out, r.out) << r.command;
+  }
+  // Divide at 3: the published depth-3 count, split over the twenty moves.
+  const EngineRun run = runEngine(scriptFor(initialFen, 1, "divide 3\nperft"));
+  const std::vector<std::string> lines = splitLines(run.out);
+  ASSERT_EQ(lines.size(), 21u) << run.out;
+  EXPECT_EQ(lines[0], "a2a3 380");
+  EXPECT_EQ(lines[19], "g1h3 400");
+  unsigned long long sum = 0;
+  for (size_t i = 0; i < 20; i++) sum += std::stoull(lines[i].substr(lines[i].find(' ') + 1));
+  EXPECT_EQ(sum, counts[3]);
+  EXPECT_EQ(lines[20], "Depth: 1 Nodes: 20");
+}

@@ -56,3 +56,38 @@ TEST(Startup, HelpAndVersionSwitches) {
     EXPECT_EQ(run.out, feature.out) << other;
   }
 }
+
+// What the switches say on standard error: an unknown "--" word is named and
+// the engine goes on; an out-of-range level is clamped and said so; a level
+// that is no number is refused. Known switches say nothing.
+TEST(Startup, SwitchMessages) {
+  const struct {
+    std::vector<std::string> args;
+    const char* input;
+    int status;
+    const char* err;
+    const char* out;  // a line the output must hold ("" = no output)
+  } runs[] = {
+      {{"--bogus"}, "protover 2\n", 0, "quorvane: unknown option --bogus (see --help)\n", "feature "},
+      {{"--thread", "4", "--hash", "16"}, "protover 2\n", 0, "quorvane: unknown option --thread (see --help)\n",
+       "feature "},
+      {{"--uci", "--ponder", "-x", "--"}, "uci\n", 0,
+       "quorvane: unknown option --ponder (see --help)\nquorvane: unknown option -- (see --help)\n", "uciok"},
+      {{"--elo", "5000"}, "protover 2\n", 0, "quorvane: --elo 5000 is outside 800 to 2000; playing at 2000\n",
+       "feature "},
+      {{"--uci", "--elo", "100"}, "uci\n", 0, "quorvane: --elo 100 is outside 800 to 2000; playing at 800\n",
+       "option name UCI_Elo type spin default 800 "},
+      {{"--elo", "abc"}, "protover 2\n", 2, "quorvane: --elo needs a number of Elo points (800 to 2000)\n", ""},
+      {{"--threads", "1", "--hash", "16", "--elo", "1500", "-sd", "3"}, "protover 2\n", 0, "", "feature "},
+  };
+  for (const auto& r : runs) {
+    const EngineRun run = runEngine(std::string(r.input) + "quit\n", r.args);
+    EXPECT_EQ(run.status, r.status) << r.args[0];
+    EXPECT_EQ(run.err, r.err) << r.args[0];
+    if (*r.out) {
+      EXPECT_NE(run.out.find(r.out), std::string::npos) << run.out;
+    } else {
+      EXPECT_EQ(run.out, "");
+    }
+  }
+}

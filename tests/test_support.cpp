@@ -87,6 +87,40 @@ static std::vector<char*> argvOf(std::vector<std::string>& command) {
   return argv;
 }
 
+// Under wine the relay writes its exit status (the engine's) into a file
+// named by RELAY_STATUS_FILE before it exits: the wine server may SIGKILL a
+// process that has already ended on the Windows side but not yet on the Unix
+// one, and then the status the relay exited with is lost (tests/wine/relay.cpp).
+// The engine's environment: the test's own, and for the relay the file's name.
+static std::vector<std::string> engineEnvironment(bool native, const std::string& statusFile) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; e++)
+    if (std::strncmp(*e, "RELAY_STATUS_FILE=", 18) != 0) env.push_back(*e);
+  if (!native && windowsEngineUnderTest()) {
+    std::string windowsPath = "Z:" + statusFile;
+    for (char& c : windowsPath)
+      if (c == '/') c = '\\';
+    env.push_back("RELAY_STATUS_FILE=" + windowsPath);
+  }
+  return env;
+}
+
+// The exit status of an ended engine process, -1 when it had none. A SIGKILL
+// that the test did not send is the wine server's (see above): the relay's
+// file then tells the status, and without the file it stays a failure.
+static int exitStatusOf(int wstatus, const std::string& statusFile) {
+  if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL && windowsEngineUnderTest()) {
+    const std::string text = readFile(statusFile);
+    if (!text.empty() && text.size() < 10 && text.find_first_not_of("0123456789") == std::string::npos) {
+      std::fprintf(stderr, "note: the wine server killed the relay after it had exited with status %s\n", text.c_str());
+      return std::stoi(text);
+    }
+  }
+  if (WIFSIGNALED(wstatus)) std::fprintf(stderr, "the engine ended by signal %d\n", WTERMSIG(wstatus));
+  return -1;
+}
+
 // A Windows engine writes its line ends as CR LF; the tests compare LF lines.
 // Its input is read in text mode, where CR LF becomes LF, so a CR it echoes
 // is never followed by LF: every CR LF in its output is a line end.
@@ -113,10 +147,13 @@ EngineRun runEngine(const std::string& input, const std::vector<std::string>& ar
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> command = engineCommand(args);
   std::vector<char*> argv = argvOf(command);
+  const std::string statusFile = scratch + "/exit-status";
+  std::vector<std::string> env = engineEnvironment(false, statusFile);
+  std::vector<char*> envp = argvOf(env);
 
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   pid_t pid;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return run;
 
@@ -133,7 +170,7 @@ EngineRun runEngine(const std::string& input, const std::vector<std::string>& ar
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  if (!run.timedOut && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+  if (!run.timedOut) run.status = exitStatusOf(wstatus, statusFile);
   const std::string out = readFile(outPath), err = readFile(errPath);
   appendOutput(run.out, out.data(), out.size());
   appendOutput(run.err, err.data(), err.size());
@@ -213,8 +250,11 @@ bool startSession(EngineSession& s, const std::vector<std::string>& args, const 
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   std::vector<std::string> command = engineCommand(args, native);
   std::vector<char*> argv = argvOf(command);
+  s.statusFile = !native && windowsEngineUnderTest() ? makeTempDir() + "/exit-status" : "";
+  std::vector<std::string> env = engineEnvironment(native, s.statusFile);
+  std::vector<char*> envp = argvOf(env);
   pid_t pid;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
@@ -273,10 +313,11 @@ int endSession(EngineSession& s, int timeoutMs) {
       if (n > 0) appendOutput(s.out, buf, static_cast<size_t>(n));
     }
     if (waitpid(s.pid, &wstatus, WNOHANG) == s.pid) {
-      if (WIFEXITED(wstatus)) status = WEXITSTATUS(wstatus);
+      status = exitStatusOf(wstatus, s.statusFile);
       break;
     }
     if (std::chrono::steady_clock::now() > deadline) {
+      std::fprintf(stderr, "the engine did not exit within %d ms of the end of its input: killed\n", timeoutMs);
       kill(s.pid, SIGKILL);
       waitpid(s.pid, &wstatus, 0);
       break;

@@ -77,6 +77,7 @@ struct EngineSession {
   int toEngine = -1;
   int fromEngine = -1;
   std::string out;  // everything read from its standard output so far
+  std::string statusFile;  // where the relay leaves the exit status under wine
 };
 // The engine is the one under test (see QUORVANE_ENGINE_COMMAND in
 // test_support.cpp); native = true starts the native binary whatever it is.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,27 @@ TEST(WindowsBinary, SearchesNodeForNodeAsTheNativeBinary) {
     const std::vector<std::string> tested = searchLines(fen, 10, false);
     ASSERT_GE(native.size(), 12u) << fen;  // ten thinking lines, the move, the summary
     EXPECT_EQ(tested, native) << fen;
+  }
+}
+
+// Under wine the relay leaves the engine's exit status in its status file
+// before it exits, for the case that the wine server kills its Unix process
+// afterwards (tests/wine/relay.cpp): the status of a normal end and that of a
+// refused switch.
+TEST(WindowsBinary, TheRelayLeavesTheExitStatusInItsFile) {
+  if (!std::getenv("QUORVANE_ENGINE_COMMAND")) GTEST_SKIP() << "only for an engine other than the native binary";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } runs[] = {{{}, 0}, {{"--elo", "abc"}, 2}};
+  for (const auto& r : runs) {
+    EngineSession s;
+    ASSERT_TRUE(startSession(s, r.args));
+    sendLine(s, "quit");
+    EXPECT_EQ(endSession(s), r.status);
+    std::ifstream file(s.statusFile);
+    std::string text;
+    std::getline(file, text);
+    EXPECT_EQ(text, std::to_string(r.status)) << s.statusFile;
   }
 }

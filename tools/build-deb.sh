@@ -13,15 +13,35 @@ out=$(cd "$out" && pwd)
 
 version=$(sed -n 's/^constexpr const char\* engineVersion = "\([0-9.]*\)";$/\1/p' engine/driver/version.h)
 [ -n "$version" ] || { echo "build-deb: no version in engine/driver/version.h" >&2; exit 1; }
-for tool in dpkg-buildpackage dh dpkg-architecture; do
-  command -v "$tool" >/dev/null || { echo "build-deb: $tool missing (packages dpkg-dev, debhelper)" >&2; exit 1; }
-done
 # DEB_HOST_ARCH (e.g. arm64) builds the package for another architecture with
 # Debian's cross-building support (dpkg-buildpackage -a and the cross compiler).
-build_arch=$(dpkg-architecture -qDEB_BUILD_ARCH)
+build_arch=$(dpkg --print-architecture)
 arch=${DEB_HOST_ARCH:-$build_arch}
+
+# The packages the build needs (debian/control's Build-Depends, the packaging
+# tools and a compiler; for another architecture Debian's cross compiler),
+# installed here when run as root, as the test command's are; another user is
+# told what to install.
+need_packages() {
+  local missing="" p
+  for p in "$@"; do
+    dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null | grep -q '^ii' || missing="$missing $p"
+  done
+  [ -n "$missing" ] || return 0
+  if [ "$(id -u)" != 0 ]; then
+    echo "build-deb: missing packages:$missing (install them: apt-get install$missing, or run make deb as root)" >&2
+    exit 1
+  fi
+  echo "build-deb: installing$missing"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+}
+need_packages debhelper dpkg-dev cmake g++ make
 cross=()
-[ "$arch" = "$build_arch" ] || cross=(-a "$arch")
+if [ "$arch" != "$build_arch" ]; then
+  cross=(-a "$arch")
+  need_packages "g++-$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)"
+fi
 stage="$out/quorvane-$version"
 rm -rf "$stage" "$out"/quorvane_* "$out"/quorvane-dbgsym_*
 mkdir -p "$stage"

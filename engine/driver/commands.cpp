@@ -11,6 +11,7 @@
 #include "driver/number_text.h"
 #include "driver/root_moves.h"
 #include "driver/settings.h"
+#include "driver/text_chars.h"
 #include "driver/version.h"
 #include "movegen/movegen.h"
 
@@ -51,6 +52,17 @@ void readSetting(const char* line, int offset, int* setting) {
 
 // Perft counts only depths 1 to 63 (one move-list slot per ply).
 int clampPerftDepth(int depth) { return depth < 1 ? 1 : depth > MAX_PLY - 1 ? MAX_PLY - 1 : depth; }
+
+// "perft 4" and "divide 3": a number after the command's word is the depth of
+// that command alone, so that a person at a terminal need not change the
+// search depth (32 by default, a count that never ends) to count a few plies.
+// Without one the command uses the search depth given.
+int perftDepthOf(const char* line, int searchDepth) {
+  const char* p = line;
+  while (*p && !isBlank(*p)) p++;
+  int depth = 0;
+  return readDecimal(p, &depth) ? clampPerftDepth(depth) : searchDepth;
+}
 
 void setBoardCommand(const char* line) {
   const char* fen = textAtOffset(line, 9);
@@ -117,11 +129,12 @@ int interpretCommand(const char* line) {
       return 0;
     case PERFT:
       // A setting below 1 prints nothing; above 63 the count stops at 63.
-      for (int depth = 1, last = maxDepth < MAX_PLY - 1 ? maxDepth : MAX_PLY - 1; depth <= last; depth++)
+      for (int depth = 1, last = perftDepthOf(line, maxDepth < MAX_PLY - 1 ? maxDepth : MAX_PLY - 1); depth <= last;
+           depth++)
         std::printf("Depth: %d Nodes: %llu\n", depth, perftCount(board.sideToMove, depth, false));
       return 0;
     case DIVIDE:
-      perftCount(board.sideToMove, clampPerftDepth(maxDepth), true);
+      perftCount(board.sideToMove, perftDepthOf(line, clampPerftDepth(maxDepth)), true);
       return 0;
     case XBOARD: case RESULT: case OTIM: case DRAW: case BK: case HINT: case COMPUTER: case ACCEPTED:
     case RANDOM: case RATING: case NAME:

@@ -16,6 +16,7 @@
 int main(int argc, char** argv) {
   if (!takeSearchSwitches(argc, argv)) return 2;
   if (answerInfoSwitch(argc, argv)) return 0;
+  warnUnknownSwitches(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return benchCommandLine(argc, argv);
   if (!takeLevelSwitch(&argc, argv)) return 2;
   const bool uci = argc > 1 && std::strcmp(argv[1], "--uci") == 0;

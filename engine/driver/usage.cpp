@@ -1,5 +1,6 @@
-// "--help" and "--version": the habits of command-line programs, reached only
-// through words that the engine's own command line never uses.
+// "--help", "--version" and the word about an unknown switch: the habits of
+// command-line programs, reached only through words that the engine's own
+// command line never uses.
 #include "driver/usage.h"
 
 #include <cstdio>
@@ -57,4 +58,15 @@ bool answerInfoSwitch(int argc, char** argv) {
     return true;
   }
   return false;
+}
+
+void warnUnknownSwitches(int argc, char** argv) {
+  // A typo such as "--thread 4" would otherwise go unnoticed.
+  static const char* const known[] = {"--uci", "--threads", "--hash", "--elo", "--help", "--version"};
+  for (int i = 1; i < argc; i++) {
+    if (std::strncmp(argv[i], "--", 2) != 0) continue;
+    bool isKnown = false;
+    for (const char* word : known) isKnown |= std::strcmp(argv[i], word) == 0;
+    if (!isKnown) std::fprintf(stderr, "quorvane: unknown option %s (see --help)\n", argv[i]);
+  }
 }
