@@ -181,11 +181,6 @@ std::vector<PerftCase> loadPerftFile(const std::string& path) {
   return cases;
 }
 
-bool windowsEngineUnderTest() {
-  const char* custom = std::getenv("QUORVANE_ENGINE_COMMAND");
-  return custom && *custom;
-}
-
 bool startSession(EngineSession& s, const std::vector<std::string>& args, const std::string& workDir, bool native) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return false;

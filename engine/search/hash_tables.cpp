@@ -20,7 +20,6 @@ uint64_t boundIndexMask = 0;
 int hashMegabytes = DEFAULT_HASH_MB;
 
 namespace {
-constexpr uint64_t LARGE_PAGE = uint64_t{1} << 21;
 constexpr uint64_t MEGABYTE = uint64_t{1} << 20;
 
 uint64_t largestPowerOfTwoAtMost(uint64_t n) {
@@ -32,6 +31,7 @@ uint64_t largestPowerOfTwoAtMost(uint64_t n) {
 uint64_t* allocateTable(uint64_t bytes) {
   void* p = nullptr;
 #if defined(__linux__)
+  constexpr uint64_t LARGE_PAGE = uint64_t{1} << 21;
   // Aligned to a large page (or to the whole table when it is smaller) so
   // that the kernel can back the table with large pages.
   p = std::aligned_alloc(static_cast<size_t>(bytes < LARGE_PAGE ? bytes : LARGE_PAGE), static_cast<size_t>(bytes));
