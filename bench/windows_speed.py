@@ -9,6 +9,7 @@ node count (the search signature).
 
 Usage: windows_speed.py --windows build/windows [--native build/release]
                         [--baseline build/windows-gcc] [--rounds 5] [--cpus 13-14]
+                        [--bench search_bench]
 Run from the repository root (search_bench reads tests/data/perft.epd).
 --cpus pins every run (and the wine server it starts) to those processors.
 Uses WINEPREFIX when set, else a scratch prefix in the Windows build folder.
@@ -34,6 +35,8 @@ def main():
     ap.add_argument("--baseline", help="another Windows build to compare with")
     ap.add_argument("--rounds", type=int, default=3)
     ap.add_argument("--cpus", help="processors to pin the runs to, as taskset -c takes them")
+    ap.add_argument("--bench", choices=["perft_bench", "search_bench"], action="append",
+                    help="only this benchmark (may be repeated; default both)")
     args = ap.parse_args()
     if not args.native and not args.baseline:
         ap.error("nothing to compare with: give --native or --baseline (or both)")
@@ -55,11 +58,16 @@ def main():
         builds["native"] = lambda name: pin + [os.path.join(args.native, name)]
     benches = {"perft_bench": r"^total nodes (\d+) time \S+ s nps (\d+)",
                "search_bench": r"^nodes (\d+)\ntime \S+ s\nnps (\d+)"}
+    if args.bench:
+        benches = {name: pattern for name, pattern in benches.items() if name in args.bench}
     speeds = {}
     nodes = {}
-    for _ in range(args.rounds):
+    for r in range(args.rounds):
         for bench, pattern in benches.items():
-            for build, command in builds.items():
+            # Every other round in the reverse order, so that no build always
+            # runs first after the other benchmark.
+            order = list(builds.items())
+            for build, command in order if r % 2 == 0 else reversed(order):
                 m = re.search(pattern, run(command(bench), env), re.M)
                 nodes.setdefault((bench, int(m.group(1))), set()).add(build)
                 speeds.setdefault((bench, build), []).append(int(m.group(2)))
@@ -69,9 +77,11 @@ def main():
             nps = speeds[(bench, build)]
             line = "%-12s %-8s best %11d nps  median %11d nps" % (bench, build, max(nps), statistics.median(nps))
             if build != "windows":
-                line += "  windows / %s: best %.3f median %.3f" % (
-                    build, max(speeds[(bench, "windows")]) / max(nps),
-                    statistics.median(speeds[(bench, "windows")]) / statistics.median(nps))
+                # The median of the rounds' own ratios: each pair of runs
+                # lies minutes closer together than the whole run.
+                pairs = [w / o for w, o in zip(speeds[(bench, "windows")], nps)]
+                line += "  windows / %s: best %.3f median of rounds %.3f" % (
+                    build, max(speeds[(bench, "windows")]) / max(nps), statistics.median(pairs))
             print(line)
         counts = sorted(n for (b, n) in nodes if b == bench)
         if len(counts) != 1:
