@@ -89,9 +89,10 @@ cross:
 	  cmake --build build/cross/$$arch -j $(JOBS) || exit 1; \
 	done
 
-# Speed of the Windows build under wine against the native build.
+# Speed of the Windows build under wine against the native build, and against
+# another Windows build with WINDOWS_BASELINE=<its folder>.
 bench-windows: build windows
-	python3 bench/windows_speed.py --native $(RELEASE) --windows $(WINDOWS)
+	python3 bench/windows_speed.py --native $(RELEASE) --windows $(WINDOWS) $(if $(WINDOWS_BASELINE),--baseline $(WINDOWS_BASELINE))
 
 # Every published perft count at every listed depth (a few minutes).
 perft-full: build

@@ -23,9 +23,10 @@ import sys
 
 
 def run(command, env):
-    out = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                         text=True, check=True).stdout
-    return out.replace("\r", "")
+    done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        sys.exit("%s failed (exit status %d):\n%s%s" % (" ".join(command), done.returncode, done.stdout, done.stderr))
+    return done.stdout.replace("\r", "")
 
 
 def main():
