@@ -78,8 +78,9 @@ test-tsan:
 	cmake --build $(TSAN) -j $(JOBS) --target quorvane quorvane_tests
 	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) -R '^Threads\.'
 
-# Statically linked Windows binaries with mingw-w64: build/windows/quorvane.exe
-# (and the benchmarks). The release build's tests run them under wine.
+# Statically linked Windows binaries, by clang with the runtime of mingw-w64:
+# build/windows/quorvane.exe (and the benchmarks). The release build's tests
+# run them under wine.
 WINDOWS := build/windows
 windows:
 	cmake -S . -B $(WINDOWS) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
@@ -101,9 +102,10 @@ cross:
 	  cmake --build build/cross/$$arch -j $(JOBS) || exit 1; \
 	done
 
-# Speed of the Windows build under wine against the native build.
+# Speed of the Windows build under wine against the native build, and against
+# another Windows build with WINDOWS_BASELINE=<its folder>.
 bench-windows: build-bench windows
-	python3 bench/windows_speed.py --native $(RELEASE) --windows $(WINDOWS)
+	python3 bench/windows_speed.py --native $(RELEASE) --windows $(WINDOWS) $(if $(WINDOWS_BASELINE),--baseline $(WINDOWS_BASELINE))
 
 # Every published perft count at every listed depth (a few minutes).
 perft-full: build-tests

@@ -134,7 +134,7 @@ TEST(Threads, ThreadsTheSystemRefusesAreLeftOut) {
 #ifdef QUORVANE_SANITIZED
   GTEST_SKIP() << "the sanitizers' shadow memory needs more address space than the limit leaves";
 #endif
-  if (windowsEngineUnderTest()) GTEST_SKIP() << "the Windows build searches on one thread";
+  if (windowsEngineUnderTest()) GTEST_SKIP() << "an address-space limit is a Linux process limit, which wine does not pass on";
   EngineSession s;
   EngineRun xboard;
   {

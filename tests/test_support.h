@@ -81,8 +81,7 @@ struct EngineSession {
 };
 // The engine is the one under test (see QUORVANE_ENGINE_COMMAND in
 // test_support.cpp); native = true starts the native binary whatever it is.
-// True when the engine under test is the Windows build (under wine), which
-// searches on one thread only.
+// True when the engine under test is the Windows build (under wine).
 bool windowsEngineUnderTest();
 bool startSession(EngineSession& s, const std::vector<std::string>& args = {}, const std::string& workDir = "",
                   bool native = false);

@@ -151,8 +151,7 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
                                         "option name Move Overhead type spin default 20 min 0 max 5000",
                                         "option name MultiPV type spin default 1 min 1 max 256",
                                         "option name UCI_AnalyseMode type check default false",
-                                        std::string("option name Threads type spin default 1 min 1 max ") +
-                                            (windowsEngineUnderTest() ? "1" : "256"),
+                                        "option name Threads type spin default 1 min 1 max 256",
                                         "option name Hash type spin default 48 min 1 max 65536",
                                         "option name Clear Hash type button",
                                         "uciok",
@@ -1003,8 +1002,7 @@ TEST(Uci, BenchCommand) {
       if (l.rfind("Nodes searched: ", 0) == 0) return l;
     return std::string("no total");
   };
-  // The Windows build searches on one thread only.
-  const std::string threads = windowsEngineUnderTest() ? "1" : "3";
+  const std::string threads = "3";
   const std::string expected = searched(splitLines(runEngine("", {"bench", "4"}).out));
   EXPECT_EQ(searched(splitLines(runEngine("", {"--threads", threads, "--hash", "7", "bench", "4"}).out)), expected);
   EngineSession s;

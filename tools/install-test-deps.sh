@@ -7,8 +7,10 @@ set -e
 # Debian package.
 packages="cmake g++ make libgtest-dev clang libclang-rt-14-dev llvm-14 python3 xboard xvfb xauth xfonts-base fairymax polyglot"
 packages="$packages debhelper dpkg-dev fakeroot lintian man-db"
-# The Windows build: mingw-w64 cross-compiles it, wine runs its tests.
-packages="$packages g++-mingw-w64-x86-64-posix wine wine64"
+# The Windows build: clang and lld cross-compile it with the runtime of
+# mingw-w64 (clang 16 makes a faster engine than clang 14), wine runs its
+# tests.
+packages="$packages g++-mingw-w64-x86-64-posix lld clang-16 lld-16 wine wine64"
 # The other Linux processors: Debian's cross compilers build the engine for
 # them (statically linked), qemu-user runs it.
 packages="$packages g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu"

@@ -23,7 +23,6 @@ uint64_t boundIndexMask = 0;
 int hashMegabytes = DEFAULT_HASH_MB;
 
 namespace {
-constexpr uint64_t LARGE_PAGE = uint64_t{1} << 21;
 constexpr uint64_t MEGABYTE = uint64_t{1} << 20;
 
 uint64_t largestPowerOfTwoAtMost(uint64_t n) {
@@ -39,6 +38,7 @@ size_t boundTableBytes = 0;
 uint64_t* allocateTable(size_t bytes) {
   void* p = nullptr;
 #if defined(__linux__)
+  constexpr uint64_t LARGE_PAGE = uint64_t{1} << 21;
   // Aligned to a large page (or to the whole table when it is smaller) so
   // that the kernel can back the table with large pages.
   p = std::aligned_alloc(bytes < LARGE_PAGE ? bytes : static_cast<size_t>(LARGE_PAGE), bytes);
