@@ -11,7 +11,7 @@ set(web_link
   # quit ends the program as it does natively; the book is a file.
   -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_quorvaneInput,_quorvaneInputEnd
-  -sEXPORTED_RUNTIME_METHODS=FS,lengthBytesUTF8,stringToUTF8)
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall,lengthBytesUTF8,stringToUTF8)
 if(QUORVANE_WEB_THREADS)
   target_compile_options(quorvane_core PUBLIC -pthread)
   target_compile_options(quorvane PRIVATE -pthread)
