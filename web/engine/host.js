@@ -61,6 +61,8 @@
         if (options.suspending) runSuspendingMain();
       },
       onExit: function (status) { if (options.onExit) options.onExit(status); },
+      // The engine's exit ends the engine, never the program around it.
+      quit: function () {},
       onAbort: function (reason) { fail(String(reason)); },
     };
     if (options.wasmBinary) config.wasmBinary = options.wasmBinary;
