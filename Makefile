@@ -123,6 +123,13 @@ serve-web: web
 npm: web
 	node tools/build_npm.mjs
 
+# The web builds' speed in node and in headless Chromium beside the native
+# build's, the page's first engine line and its gzipped size (README, The
+# engine in a web page; a few minutes). Options through BENCH_WEB_ARGS, e.g.
+# BENCH_WEB_ARGS="--rounds 5 --cores 6,7 --wide-cores 4-8".
+bench-web: build web
+	node bench/web_bench.mjs $(BENCH_WEB_ARGS)
+
 # Speed of the Windows build under wine against the native build.
 bench-windows: build windows
 	python3 bench/windows_speed.py --native $(RELEASE) --windows $(WINDOWS)

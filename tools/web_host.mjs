@@ -8,6 +8,7 @@ import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { existsSync, readFileSync, statSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -21,8 +22,9 @@ const types = {
 };
 
 // Serves folder; resolves to { url, requests, close() }, requests being
-// every path asked for with its status.
-export function serve(folder, { isolation = true } = {}) {
+// every path asked for with its status and size (and, with gzipSizes, its
+// size gzipped, as a server that compresses would send it).
+export function serve(folder, { isolation = true, gzipSizes = false } = {}) {
   const requests = [];
   const server = createServer((req, res) => {
     const urlPath = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
@@ -43,7 +45,10 @@ export function serve(folder, { isolation = true } = {}) {
         headers['Content-Type'] = types[path.extname(file)] || 'application/octet-stream';
       }
     }
-    requests.push({ path: urlPath, status: body ? 200 : 404 });
+    requests.push({
+      path: urlPath, status: body ? 200 : 404, bytes: body ? body.length : 0,
+      gzipBytes: body && gzipSizes ? gzipSync(body, { level: 9 }).length : 0,
+    });
     res.writeHead(body ? 200 : 404, headers);
     res.end(body || 'not found');
   });
@@ -69,12 +74,13 @@ export function loadPuppeteer() {
 }
 
 // A headless Chromium with a fresh profile; close() also removes the profile.
-export async function launchChromium(puppeteer) {
+// executablePath: another way to start it (a wrapper that pins it to cores).
+export async function launchChromium(puppeteer, executablePath = chromiumPath) {
   const profile = mkdtempSync(path.join(tmpdir(), 'quorvane-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromiumPath, headless: true, args, userDataDir: profile });
+  const browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir: profile });
   return {
     browser,
     close: async () => {
