@@ -151,6 +151,7 @@ async function pageFigures(browser, server) {
   await page.evaluateOnNewDocument(() => {
     const Original = self.Worker;
     self.Worker = function (url, options) {
+      if (!self.engineCreated) self.engineCreated = performance.now();
       const w = new Original(url, options);
       w.addEventListener('message', () => { if (!self.firstEngineLine) self.firstEngineLine = performance.now(); });
       return w;
@@ -162,18 +163,20 @@ async function pageFigures(browser, server) {
   await page.waitForFunction(() => self.firstEngineLine, { timeout: 60000 });
   await new Promise((r) => setTimeout(r, 1500));  // what the engine fetches after its first line
   const firstLine = await page.evaluate(() => self.firstEngineLine);
+  const created = await page.evaluate(() => self.engineCreated);
   const build = await page.evaluate(() => (self.crossOriginIsolated ? 'threads' : 'single'));
   await page.close();
   const loaded = server.requests.slice(from);
   return {
-    build, firstLine, requests: loaded.length,
+    build, firstLine, created, requests: loaded.length,
     gzipBytes: loaded.reduce((s, r) => s + r.gzipBytes, 0), bytes: loaded.reduce((s, r) => s + r.bytes, 0),
   };
 }
 
-function stats(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return { best: sorted[0], median: sorted[Math.floor(sorted.length / 2)], worst: sorted[sorted.length - 1] };
+// Best is the highest speed or the shortest time.
+function stats(values, higherIsBetter) {
+  const sorted = [...values].sort((a, b) => (higherIsBetter ? b - a : a - b));
+  return { best: sorted[0], median: sorted[Math.floor(sorted.length / 2)] };
 }
 
 async function main() {
@@ -206,6 +209,8 @@ async function main() {
       if (hasPage) {
         run.pageIsolated = await pageFigures(narrow.browser, isolated);
         run.pagePlain = await pageFigures(narrow.browser, plain);
+        run.pageIsolatedWide = await pageFigures(wide.browser, isolated);
+        run.pagePlainWide = await pageFigures(wide.browser, plain);
       }
       runs.push(run);
       console.log(`round ${r + 1}: native ${run.native.nps}, chromium single ${run.single.benchNps}, threads ${run.threads.benchNps} nodes/s`);
@@ -222,7 +227,7 @@ async function main() {
 }
 
 function report(runs, hasPage) {
-  const m = (f) => stats(runs.map(f));
+  const m = (f, unit = 'nodes/s') => stats(runs.map(f), unit === 'nodes/s');
   const native = m((r) => r.native.nps);
   const line = (label, s, unit = 'nodes/s', ratioTo = null) => {
     const ratio = ratioTo ? `  ${(s.best / ratioTo.best).toFixed(2)} of native (median ${(s.median / ratioTo.median).toFixed(2)})` : '';
@@ -238,18 +243,18 @@ function report(runs, hasPage) {
   line('Chromium, single-threaded build', m((r) => r.single.benchNps), 'nodes/s', native);
   line('Chromium, threaded build', m((r) => r.threads.benchNps), 'nodes/s', native);
   console.log(`\nsearch to depth ${searchDepth} (same nodes in both builds), input looked at every 65,536 nodes:`);
-  line('Chromium, single-threaded build', m((r) => r.single.depthMs), 'ms');
-  line('Chromium, threaded build, 1 thread', m((r) => r.threads.depthMs), 'ms');
+  line('Chromium, single-threaded build', m((r) => r.single.depthMs, 'ms'), 'ms');
+  line('Chromium, threaded build, 1 thread', m((r) => r.threads.depthMs, 'ms'), 'ms');
   console.log('\nthreaded build in the isolated page, go movetime 4000 from the start position:');
   const one = m((r) => r.wide.threadNps[1]), four = m((r) => r.wide.threadNps[4]);
   line('1 thread', one);
   line('4 threads', four);
   console.log(`${'4 threads / 1 thread'.padEnd(44)} best ${(four.best / one.best).toFixed(2)}  median ${(four.median / one.median).toFixed(2)}`);
   console.log('\nanswer during go infinite (worst of 15 isready and 5 stop per round):');
-  line('isready, single-threaded build', m((r) => r.single.readyMs), 'ms');
-  line('stop, single-threaded build', m((r) => r.single.stopMs), 'ms');
-  line('isready, threaded build', m((r) => r.threads.readyMs), 'ms');
-  line('stop, threaded build', m((r) => r.threads.stopMs), 'ms');
+  line('isready, single-threaded build', m((r) => r.single.readyMs, 'ms'), 'ms');
+  line('stop, single-threaded build', m((r) => r.single.stopMs, 'ms'), 'ms');
+  line('isready, threaded build', m((r) => r.threads.readyMs, 'ms'), 'ms');
+  line('stop, threaded build', m((r) => r.threads.stopMs, 'ms'), 'ms');
   if (!hasPage) {
     console.log('\n(no build/web/index.html: the page figures are left out)');
     return;
@@ -258,6 +263,9 @@ function report(runs, hasPage) {
     const p = runs[0][key];
     console.log(`\npage, ${key === 'pageIsolated' ? 'isolated' : 'not isolated'} (${p.build} engine): ${p.requests} requests, ` +
       `${p.bytes} bytes, ${p.gzipBytes} gzipped`);
-    line('first engine line after the page starts loading', m((r) => r[key].firstLine), 'ms');
+    for (const [suffix, set] of [['', cores], ['Wide', wideCores]]) {
+      line(`worker created after the page starts (${set})`, m((r) => r[key + suffix].created, 'ms'), 'ms');
+      line(`first engine line after the page starts (${set})`, m((r) => r[key + suffix].firstLine, 'ms'), 'ms');
+    }
   }
 }

@@ -39,16 +39,17 @@ function start(book) {
     fail('the threaded build needs a cross-origin isolated page (COOP and COEP headers)');
     return;
   }
+  // The book lies beside the page, as it lies in the engine's working folder;
+  // without it the engine plays without a book. Asked for first, so that it
+  // arrives while the loader loads.
+  const book = fetch('../quorbook.pgn')
+    .then(function (r) { return r.ok ? r.arrayBuffer() : null; })
+    .catch(function () { return null; });
   try {
     importScripts('host.js', loaderName);
   } catch (err) {
     fail('cannot load ' + loaderName + ': ' + (err && err.message || err));
     return;
   }
-  // The book lies beside the page, as it lies in the engine's working folder;
-  // without it the engine plays without a book.
-  fetch('../quorbook.pgn')
-    .then(function (r) { return r.ok ? r.arrayBuffer() : null; })
-    .catch(function () { return null; })
-    .then(start);
+  book.then(start);
 })();
