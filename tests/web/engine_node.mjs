@@ -2,8 +2,9 @@
 // the npm package use: node tests/web/engine_node.mjs single|threads.
 // A UCI session (options, the book from the in-memory file system, input
 // reaching a running search: isready and stop during go infinite, ponderhit
-// during go ponder, the bench signature, quit), an xboard game move and the
-// end of input; with threads a search on four of them.
+// during go ponder, the bench signature, quit), published perft counts, an
+// xboard game move and the end of input; with threads a search on four of
+// them.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -76,10 +77,23 @@ async function uciSession() {
   assert.equal(await exited, 0);
 }
 
+// Published perft counts (the first positions of tests/data/perft.epd).
+const perftCases = [
+  ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1', 4, 197281],
+  ['r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1', 3, 97862],
+  ['8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1', 5, 674624],
+  ['r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1', 3, 9467],
+  ['rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8', 3, 62379],
+];
+
 async function xboardGameMove() {
   const { engine, log, exited } = start([]);
   for (const line of ['xboard', 'protover 2']) engine.send(line);
   await log.waitFor(/^feature .*done=1/);
+  for (const [fen, depth, nodes] of perftCases) {
+    for (const line of ['force', `setboard ${fen}`, `sd ${depth}`, 'perft']) engine.send(line);
+    assert.equal(await log.waitFor(new RegExp(`^Depth: ${depth} `)), `Depth: ${depth} Nodes: ${nodes}`, fen);
+  }
   for (const line of ['new', 'st 1', 'e2e4']) engine.send(line);
   await log.waitFor(/^move [a-h][1-8][a-h][1-8]/);
   // The end of input ends the engine, as a closed standard input does.
