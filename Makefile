@@ -124,10 +124,14 @@ npm: web
 	node tools/build_npm.mjs
 
 # The web builds' speed in node and in headless Chromium beside the native
-# build's, the page's first engine line and its gzipped size (README, The
-# engine in a web page; a few minutes). Options through BENCH_WEB_ARGS, e.g.
+# build's (and the single-threaded one's beside the same build unable to
+# suspend, in build/web-unsuspendable: the cost of its input), the page's
+# first engine line and its gzipped size (README, WebAssembly; a few
+# minutes). Options through BENCH_WEB_ARGS, e.g.
 # BENCH_WEB_ARGS="--rounds 5 --cores 6,7 --wide-cores 4-8".
 bench-web: build web
+	$(WEB_ENV) emcmake cmake -S . -B build/web-unsuspendable $(WEB_CMAKE) -DQUORVANE_WEB_SUSPEND=OFF >/dev/null
+	$(WEB_ENV) cmake --build build/web-unsuspendable -j $(JOBS)
 	node bench/web_bench.mjs $(BENCH_WEB_ARGS)
 
 # Speed of the Windows build under wine against the native build.

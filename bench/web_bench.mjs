@@ -3,8 +3,10 @@
 // (build/release), of both WebAssembly builds under node and in web workers
 // in headless Chromium; nodes per second of the threaded build in an
 // isolated page at 4 threads against 1; how soon stop and isready are
-// answered during go infinite; the time of a fixed-depth search in each build
-// (the cost of the single-threaded build's suspending input); and the page
+// answered during go infinite; what the single-threaded build's ability to
+// suspend for input costs (its bench beside the same build without it, from
+// make bench-web's build/web-unsuspendable, and a fixed-depth search in it
+// beside the threaded build, the first with its looks at the input); and the page
 // itself: the time from loading it to the engine's first line, and the
 // gzipped size of everything it loads, isolated (threaded engine) and not.
 //
@@ -28,15 +30,19 @@ const wideCores = option('--wide-cores', '10-14');
 const searchFen = 'r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4';
 const searchDepth = 12;
 
+const unsuspendableDir = path.join(sourceDir, 'build', 'web-unsuspendable');
+
 // Under node, one engine in this process (called as a child, pinned).
 if (process.argv[2] === '--node-bench') {
   const { createRequire } = await import('node:module');
   const require = createRequire(import.meta.url);
-  const name = process.argv[3] === 'threads' ? 'quorvane-threads' : 'quorvane';
+  const build = process.argv[3];
+  const name = { single: 'quorvane', threads: 'quorvane-threads', unsuspendable: 'quorvane-unsuspendable' }[build];
+  const dir = build === 'unsuspendable' ? unsuspendableDir : path.join(webDir, 'engine');
   const { startQuorvane } = require(path.join(webDir, 'engine', 'host.js'));
-  startQuorvane(require(path.join(webDir, 'engine', name + '.js')), {
-    args: ['bench'], suspending: name === 'quorvane',
-    wasmBinary: readFileSync(path.join(webDir, 'engine', name + '.wasm')),
+  startQuorvane(require(path.join(dir, name + '.js')), {
+    args: ['bench'], suspending: build === 'single',
+    wasmBinary: readFileSync(path.join(dir, name + '.wasm')),
     onLine: (l) => { if (l.startsWith('Nodes')) console.log(l); }, onExit: () => process.exit(0),
   });
 } else {
@@ -144,6 +150,24 @@ async function workerFigures(page, build, threadCounts) {
   }, build, threadCounts, searchFen, searchDepth);
 }
 
+// The bench from the command line of the single-threaded build, in a worker
+// of its own: the build that can suspend for input, or the same without
+// (which can take no input, so the bench is its command line for both).
+async function commandLineBench(page, unsuspendable) {
+  return page.evaluate(async (unsuspendable) => {
+    const loader = unsuspendable ? '/unsuspendable/quorvane-unsuspendable' : '/engine/quorvane';
+    const code = `importScripts('${location.origin}/engine/host.js', '${location.origin}${loader}.js');
+      fetch('${location.origin}${loader}.wasm').then((r) => r.arrayBuffer()).then((wasmBinary) => {
+        self.startQuorvane(self.createQuorvane, { args: ['bench'], suspending: ${!unsuspendable}, wasmBinary,
+          onLine: (l) => { if (l.startsWith('Nodes/second')) postMessage(l); } });
+      });`;
+    const w = new Worker(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
+    const line = await new Promise((resolve) => { w.onmessage = (e) => resolve(e.data); });
+    w.terminate();
+    return Number(line.split(' ')[1]);
+  }, unsuspendable);
+}
+
 // The page as a visitor opens it: time to the first line from its engine,
 // and the gzipped bytes of every response.
 async function pageFigures(browser, server) {
@@ -180,7 +204,8 @@ function stats(values, higherIsBetter) {
 }
 
 async function main() {
-  for (const f of ['build/release/quorvane', 'build/web/engine/quorvane.wasm', 'build/web/engine/quorvane-threads.wasm']) {
+  for (const f of ['build/release/quorvane', 'build/web/engine/quorvane.wasm', 'build/web/engine/quorvane-threads.wasm',
+    'build/web-unsuspendable/quorvane-unsuspendable.wasm']) {
     if (!existsSync(path.join(sourceDir, f))) throw new Error(`${f} is missing (make build web)`);
   }
   const puppeteer = loadPuppeteer();
@@ -190,15 +215,19 @@ async function main() {
   console.log(`load before: ${uptime()}`);
   console.log(`cores ${cores} (the 4-thread search: ${wideCores}), ${rounds} rounds`);
   const runs = [];
-  const isolated = await serve(webDir, { isolation: true, gzipSizes: true });
+  const isolated = await serve(webDir, { isolation: true, gzipSizes: true, mounts: { '/unsuspendable/': unsuspendableDir } });
   const plain = await serve(webDir, { isolation: false, gzipSizes: true });
   const narrow = await pinnedChromium(puppeteer, cores, work);
   const wide = await pinnedChromium(puppeteer, wideCores, work);
   try {
     for (let r = 0; r < rounds; r++) {
       const run = { native: nativeBench(), nodeSingle: nodeBench('single'), nodeThreads: nodeBench('threads') };
+      run.nodeSuspending = nodeBench('single');
+      run.nodeUnsuspendable = nodeBench('unsuspendable');
       const page = await narrow.browser.newPage();
       await page.goto(`${isolated.url}/blank.html`);
+      run.suspending = await commandLineBench(page, false);
+      run.unsuspendable = await commandLineBench(page, true);
       run.single = await workerFigures(page, 'single', [1]);
       run.threads = await workerFigures(page, 'threads', [1]);
       await page.close();
@@ -242,6 +271,16 @@ function report(runs, hasPage) {
   line('node, threaded build', m((r) => r.nodeThreads.nps), 'nodes/s', native);
   line('Chromium, single-threaded build', m((r) => r.single.benchNps), 'nodes/s', native);
   line('Chromium, threaded build', m((r) => r.threads.benchNps), 'nodes/s', native);
+  console.log('\nthe single-threaded build against the same unable to suspend (quorvane bench, command line):');
+  const ratio = (a, b) => `best ${(a.best / b.best).toFixed(3)}  median ${(a.median / b.median).toFixed(3)}`;
+  const chromeS = m((r) => r.suspending), chromeU = m((r) => r.unsuspendable);
+  const nodeS = m((r) => r.nodeSuspending.nps), nodeU = m((r) => r.nodeUnsuspendable.nps);
+  line('Chromium, suspendable', chromeS);
+  line('Chromium, unsuspendable', chromeU);
+  console.log(`${'Chromium, suspendable / unsuspendable'.padEnd(44)} ${ratio(chromeS, chromeU)}`);
+  line('node, suspendable', nodeS);
+  line('node, unsuspendable', nodeU);
+  console.log(`${'node, suspendable / unsuspendable'.padEnd(44)} ${ratio(nodeS, nodeU)}`);
   console.log(`\nsearch to depth ${searchDepth} (same nodes in both builds), input looked at every 65,536 nodes:`);
   line('Chromium, single-threaded build', m((r) => r.single.depthMs, 'ms'), 'ms');
   line('Chromium, threaded build, 1 thread', m((r) => r.threads.depthMs, 'ms'), 'ms');

@@ -4,6 +4,9 @@
 # engine runs on a thread of its own beside the search threads and needs
 # shared memory (a cross-origin isolated page, or node).
 option(QUORVANE_WEB_THREADS "WebAssembly build with search threads" OFF)
+# Off only to measure what suspending costs (make bench-web): such an engine
+# runs the bench from its command line and can take no input at all.
+option(QUORVANE_WEB_SUSPEND "Single-threaded WebAssembly build that can suspend for input" ON)
 
 set(web_link
   -sMODULARIZE=1 -sEXPORT_NAME=createQuorvane -sENVIRONMENT=web,worker,node
@@ -22,9 +25,11 @@ if(QUORVANE_WEB_THREADS)
   # theirs when "Threads" asks, from the loader's thread, which stays free.
   list(APPEND web_link -pthread -sPROXY_TO_PTHREAD=1 -sPTHREAD_POOL_SIZE=1 -Wno-pthreads-mem-growth)
   set_target_properties(quorvane PROPERTIES OUTPUT_NAME quorvane-threads)
-else()
+elseif(QUORVANE_WEB_SUSPEND)
   # Waiting for input and the search's look at it suspend the engine into the
   # event loop; the saved stack holds the whole search's frames.
   list(APPEND web_link -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144)
+else()
+  set_target_properties(quorvane PROPERTIES OUTPUT_NAME quorvane-unsuspendable)
 endif()
 target_link_options(quorvane PRIVATE ${web_link})

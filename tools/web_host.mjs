@@ -23,8 +23,9 @@ const types = {
 
 // Serves folder; resolves to { url, requests, close() }, requests being
 // every path asked for with its status and size (and, with gzipSizes, its
-// size gzipped, as a server that compresses would send it).
-export function serve(folder, { isolation = true, gzipSizes = false } = {}) {
+// size gzipped, as a server that compresses would send it). mounts: more
+// folders under path prefixes, e.g. { '/extra/': '/some/folder' }.
+export function serve(folder, { isolation = true, gzipSizes = false, mounts = {} } = {}) {
   const requests = [];
   const server = createServer((req, res) => {
     const urlPath = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
@@ -38,9 +39,11 @@ export function serve(folder, { isolation = true, gzipSizes = false } = {}) {
       body = Buffer.from('<!doctype html><meta charset="utf-8"><title>blank</title><link rel="icon" href="data:,">');
       headers['Content-Type'] = 'text/html';
     } else {
-      let file = path.join(folder, path.normalize(urlPath));
-      if (file.startsWith(folder) && existsSync(file) && statSync(file).isDirectory()) file = path.join(file, 'index.html');
-      if (file.startsWith(folder) && existsSync(file) && statSync(file).isFile()) {
+      const prefix = Object.keys(mounts).find((p) => urlPath.startsWith(p));
+      const base = prefix ? mounts[prefix] : folder;
+      let file = path.join(base, path.normalize(prefix ? urlPath.slice(prefix.length - 1) : urlPath));
+      if (file.startsWith(base) && existsSync(file) && statSync(file).isDirectory()) file = path.join(file, 'index.html');
+      if (file.startsWith(base) && existsSync(file) && statSync(file).isFile()) {
         body = readFileSync(file);
         headers['Content-Type'] = types[path.extname(file)] || 'application/octet-stream';
       }
