@@ -30,14 +30,15 @@ void initBitOf();
 
 // The bit scan and the population count use the processor's instructions
 // where the target has them (a bit scan on every x86-64 and ARM64, a
-// population count with POPCNT or on ARM64) and the 16-bit tables elsewhere;
+// population count with POPCNT or on ARM64; WebAssembly has both, which the
+// browser turns into the processor's own) and the 16-bit tables elsewhere;
 // both give the same numbers, so the choice never changes a move or a count.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__) || defined(__wasm__))
 #define QUORVANE_HARDWARE_BITSCAN 1
 #else
 #define QUORVANE_HARDWARE_BITSCAN 0
 #endif
-#if defined(__GNUC__) && (defined(__POPCNT__) || defined(__aarch64__))
+#if defined(__GNUC__) && (defined(__POPCNT__) || defined(__aarch64__) || defined(__wasm__))
 #define QUORVANE_HARDWARE_POPCOUNT 1
 #else
 #define QUORVANE_HARDWARE_POPCOUNT 0
