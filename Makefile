@@ -28,7 +28,8 @@ PREFIX ?= /usr/local
 
 .PHONY: all build run test test-release test-sanitize test-tsan fuzz deps clean perft-full bench bench-threads \
 	match-long soak \
-	profile-build bench-variants install deb windows bench-windows calibrate cross
+	profile-build bench-variants install deb windows bench-windows calibrate cross \
+	web serve-web npm bench-web
 
 all: build
 
@@ -87,6 +88,34 @@ cross:
 	    -DQUORVANE_CROSS_ARCH=$$arch >/dev/null && \
 	  cmake --build build/cross/$$arch -j $(JOBS) || exit 1; \
 	done
+
+# The engine as WebAssembly (Debian's emscripten) for the browser and node,
+# and the page that plays and analyses with it, in build/web: engine/ holds
+# the single-threaded build (quorvane.js, .wasm), the threaded one
+# (quorvane-threads.*, for cross-origin isolated pages) and worker.js, the web
+# worker that runs either (web/engine/README.md). em++ runs its tools under
+# node, which needs Debian's node modules.
+WEB := build/web
+WEB_ENV := NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
+WEB_CMAKE := -DCMAKE_BUILD_TYPE=Release $(DEV_FLAGS)
+web:
+	$(WEB_ENV) emcmake cmake -S . -B build/web-single $(WEB_CMAKE) >/dev/null
+	$(WEB_ENV) cmake --build build/web-single -j $(JOBS)
+	$(WEB_ENV) emcmake cmake -S . -B build/web-threads $(WEB_CMAKE) -DQUORVANE_WEB_THREADS=ON >/dev/null
+	$(WEB_ENV) cmake --build build/web-threads -j $(JOBS)
+	mkdir -p $(WEB)/engine
+	cp build/web-single/quorvane.js build/web-single/quorvane.wasm build/web-threads/quorvane-threads.js \
+	  build/web-threads/quorvane-threads.wasm build/web-threads/quorvane-threads.worker.js \
+	  web/engine/worker.js web/engine/host.js $(WEB)/engine/
+	cp quorbook.pgn $(WEB)/
+	if [ -f tools/build-web-page.sh ]; then sh tools/build-web-page.sh $(WEB); \
+	elif [ -f tools/build-web-page.mjs ]; then node tools/build-web-page.mjs $(WEB); fi
+
+# Serves build/web at http://127.0.0.1:8080 with the headers that make the
+# page cross-origin isolated, so that it runs the threaded build
+# (SERVE_WEB_ARGS="--no-isolation" serves without them).
+serve-web: web
+	python3 tools/serve_web.py $(WEB) $(SERVE_WEB_ARGS)
 
 # Speed of the Windows build under wine against the native build.
 bench-windows: build windows

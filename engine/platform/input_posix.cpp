@@ -18,6 +18,8 @@ unsigned inputWaiting() {
   return static_cast<unsigned>(bytes);
 }
 
+int readInputByte() { return std::getc(stdin); }
+
 int readInputLine(char* line, int size) {
   if (std::fgets(line, size, stdin) == nullptr) {
     line[0] = 0;

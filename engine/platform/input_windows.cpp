@@ -45,6 +45,8 @@ unsigned inputWaiting() {
   return count;
 }
 
+int readInputByte() { return std::getc(stdin); }
+
 int readInputLine(char* line, int size) {
   if (std::fgets(line, size, stdin) == nullptr) {
     line[0] = 0;

@@ -20,7 +20,9 @@ uint64_t boundIndexMask = 0;
 int hashMegabytes = DEFAULT_HASH_MB;
 
 namespace {
+#if defined(__linux__)
 constexpr uint64_t LARGE_PAGE = uint64_t{1} << 21;
+#endif
 constexpr uint64_t MEGABYTE = uint64_t{1} << 20;
 
 uint64_t largestPowerOfTwoAtMost(uint64_t n) {

@@ -6,10 +6,10 @@
 // so a thread sees either the old or the new entry, never a mix.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "board/board_state.h"
+#include "platform/relaxed_word.h"
 
 constexpr int DEFAULT_MOVE_TABLE_BITS = 22;
 constexpr int DEFAULT_BOUND_TABLE_BITS = 21;
@@ -57,11 +57,11 @@ int clampHashMegabytes(int megabytes);
 void hashTableBytes(int megabytes, uint64_t* moveBytes, uint64_t* boundBytes);
 
 inline uint64_t loadEntry(uint64_t* table, uint64_t index) {
-  return std::atomic_ref<uint64_t>(table[index]).load(std::memory_order_relaxed);
+  return relaxedLoad(&table[index]);
 }
 
 inline void storeEntry(uint64_t* table, uint64_t index, uint64_t e) {
-  std::atomic_ref<uint64_t>(table[index]).store(e, std::memory_order_relaxed);
+  relaxedStore(&table[index], e);
 }
 
 // The side to move enters the bound key through the depth key, so the flag

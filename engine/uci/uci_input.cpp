@@ -13,7 +13,7 @@ namespace {
 unsigned standardInputWaiting() { return inputWaiting(); }
 // Standard input is unbuffered: a byte taken here is the next one in the
 // pipe, and what inputWaiting() counts is still there.
-int standardInputByte() { return std::getc(stdin); }
+int standardInputByte() { return readInputByte(); }
 
 char partial[UCI_LINE_SIZE];
 int partialLength = 0;

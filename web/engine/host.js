@@ -1,0 +1,66 @@
+// Starts the engine from its emscripten loader and joins it to lines of
+// text: a line in is one input line of the engine, each line the engine
+// writes comes out as one call. Shared by the web worker (worker.js) and by
+// node (the npm package); a classic script there, a CommonJS module here.
+(function (root) {
+  'use strict';
+
+  // factory: createQuorvane of quorvane.js or quorvane-threads.js.
+  // options: args (the command line, e.g. ['--uci']), book (the bytes of
+  // quorbook.pgn, or null), onLine(line) for standard output, onErrorLine(line)
+  // for standard error (default onLine), onExit(status), onFailure(reason),
+  // and what the loader needs where it runs: wasmBinary, mainScriptUrlOrBlob.
+  function startQuorvane(factory, options) {
+    const waiting = [];  // lines sent before the engine has started
+    let module = null;
+    let ended = false;
+    const fail = options.onFailure || function () {};
+
+    function give(line) {
+      const length = module.lengthBytesUTF8(line);
+      const text = module._malloc(length + 1);
+      module.stringToUTF8(line, text, length + 1);
+      const taken = module._quorvaneInput(text, length);
+      module._free(text);
+      if (!taken) fail('input line dropped: the engine has too much input waiting');
+    }
+
+    const config = {
+      arguments: options.args || [],
+      print: function (line) { options.onLine(line); },
+      printErr: function (line) { (options.onErrorLine || options.onLine)(line); },
+      preRun: [function (m) {
+        if (options.book) m.FS.writeFile('/quorbook.pgn', new Uint8Array(options.book));
+      }],
+      onRuntimeInitialized: function () {
+        module = config;
+        for (const line of waiting) give(line);
+        waiting.length = 0;
+        if (ended) module._quorvaneInputEnd();
+      },
+      onExit: function (status) { if (options.onExit) options.onExit(status); },
+      onAbort: function (reason) { fail(String(reason)); },
+    };
+    if (options.wasmBinary) config.wasmBinary = options.wasmBinary;
+    if (options.mainScriptUrlOrBlob) config.mainScriptUrlOrBlob = options.mainScriptUrlOrBlob;
+    const started = factory(config);
+    if (started && started.catch) started.catch(function (err) { fail(String(err && err.message || err)); });
+
+    return {
+      // One input line, without its line end.
+      send: function (line) {
+        line = String(line);
+        if (module) give(line);
+        else waiting.push(line);
+      },
+      // No more input: the engine ends as at the end of standard input.
+      end: function () {
+        ended = true;
+        if (module) module._quorvaneInputEnd();
+      },
+    };
+  }
+
+  if (typeof module === 'object' && module.exports) module.exports = { startQuorvane: startQuorvane };
+  else root.startQuorvane = startQuorvane;
+})(typeof self !== 'undefined' ? self : this);
