@@ -10,9 +10,6 @@ import * as T from "./page_support.mjs"
 
 const build = process.argv[2] === "threads" ? "threads" : "single"
 const elo = process.argv[3] || ""
-const {puppeteer, Chess} = await T.loadTools()
-const server = await T.serve(build === "threads")
-const {browser, close} = await T.launch(puppeteer)
 
 // A fixed seed: a failing game can be replayed move for move on the human side.
 let seed = elo ? 1200 : 28
@@ -30,7 +27,7 @@ function rulesResult(chess) {
   return null
 }
 
-try {
+await T.runPageTest(build, async ({browser, server, Chess}) => {
   const {page, problems} = await T.openPage(browser, server.url)
   await T.waitState(page, ["human"])
   await T.setSettings(page, {"time-mode": "move", "move-time": "0.05", color: "w", strength: elo || "full"})
@@ -81,8 +78,5 @@ try {
       options.includes(`> setoption name UCI_Elo value ${elo}`), `level ${elo} set before the engine's first move`)
     T.check(pgn.includes(`[Black "Quorvane (level ${elo})"]`), "the PGN names the level")
   }
-  T.check(problems.length === 0, `no console error and no failed request${problems.length ? ":\n  " + problems.join("\n  ") : ""}`)
-} finally {
-  await close()
-  await server.close()
-}
+  T.checkClean(problems)
+})

@@ -6,9 +6,6 @@
 import * as T from "./page_support.mjs"
 
 const build = process.argv[2] === "threads" ? "threads" : "single"
-const {puppeteer} = await T.loadTools()
-const server = await T.serve(build === "threads")
-const {browser, close} = await T.launch(puppeteer)
 
 async function typeCommand(page, line) {
   await page.$eval("#console", (d) => { d.open = true })
@@ -16,7 +13,7 @@ async function typeCommand(page, line) {
   await page.keyboard.press("Enter")
 }
 
-try {
+await T.runPageTest(build, async ({browser, server, Chess}) => {
   const {page, problems} = await T.openPage(browser, server.url)
   const shown = await page.evaluate(() => ({
     build: document.documentElement.dataset.build,
@@ -48,8 +45,5 @@ try {
   const bench = (await T.engineLines(page, beforeBench)).filter((l) => l.startsWith("Nodes searched"))
   T.check(bench[0] === "Nodes searched: 21397516", `bench: "${bench[0]}"`)
 
-  T.check(problems.length === 0, `no console error and no failed request${problems.length ? ":\n  " + problems.join("\n  ") : ""}`)
-} finally {
-  await close()
-  await server.close()
-}
+  T.checkClean(problems)
+})

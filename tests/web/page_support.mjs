@@ -111,6 +111,7 @@ export async function squareCenter(page, square) {
 // A move made as a person makes it: a click on the piece, one on its
 // destination, and for a promotion one on the piece chosen in the dialog.
 export async function clickMove(page, move) {
+  await page.$eval("#board", (b) => b.scrollIntoView({block: "nearest"}))
   for (const sq of [move.from, move.to]) {
     const p = await squareCenter(page, sq)
     await page.mouse.click(p.x, p.y)
@@ -138,6 +139,38 @@ export async function setSettings(page, values) {
 // Lines the engine sent since `from` (an index into the page's log).
 export async function engineLines(page, from = 0) {
   return page.evaluate((f) => window.quorvane.log.slice(f), from)
+}
+
+// On a failure: what the newest page shows, to tell a page fault from an engine one.
+export async function diagnose(browser) {
+  const page = (await browser.pages()).at(-1)
+  if (!page) return
+  const seen = await page.evaluate(() => JSON.stringify({
+    state: document.body.dataset.state, status: document.getElementById("status")?.textContent,
+    fen: window.quorvane?.game.fen(), log: window.quorvane?.log.slice(-12),
+  })).catch((e) => `(page unreadable: ${e.message})`)
+  console.log(`page at the failure: ${seen}`)
+}
+
+// Runs a test body against build/web served for the build ("threads": in a
+// cross-origin isolated page) in a fresh headless Chromium.
+export async function runPageTest(build, body) {
+  const {puppeteer, Chess} = await loadTools()
+  const server = await serve(build === "threads")
+  const {browser, close} = await launch(puppeteer)
+  try {
+    await body({browser, server, Chess})
+  } catch (e) {
+    await diagnose(browser)
+    throw e
+  } finally {
+    await close()
+    await server.close()
+  }
+}
+
+export function checkClean(problems) {
+  check(problems.length === 0, `no console error and no failed request${problems.length ? ":\n  " + problems.join("\n  ") : ""}`)
 }
 
 export function check(ok, what) {

@@ -115,11 +115,12 @@ function afterChange() {
   generation++
   render()
   const res = game.result()
-  setState(res && !analysing ? "over" : analysing ? "analysing" : game.turn === engineColor() ? "engine" : "board")
+  setState(res && !analysing ? "board" : analysing ? "analysing" : game.turn === engineColor() ? "engine" : "board")
   if (res) {
     clocks.stop()
     engine.stop()
     if (analysing) startAnalysis()
+    else whenShown(() => setState("over"))
     return
   }
   if (analysing) { clocks.pause(); startAnalysis(); return }
@@ -128,13 +129,17 @@ function afterChange() {
     engineMove()
   } else {
     engine.stop()
-    const gen = generation
-    boardShown.then(() => {
-      if (gen !== generation) return
+    whenShown(() => {
       setState("human")
       $("status").textContent = "Your move"
     })
   }
+}
+
+// Runs once the board shows the position, unless the game changed meanwhile.
+function whenShown(f) {
+  const gen = generation
+  boardShown.then(() => { if (gen === generation) f() })
 }
 
 function newGame(fen) {
@@ -310,7 +315,7 @@ function render() {
   r.textContent = res ? `${res.score.replaceAll("1/2", "½")} · ${res.text}` : ""
   r.dataset.score = res ? res.score : ""
   r.dataset.reason = res ? res.reason : ""
-  if (res && !analysing) { setState("over"); $("status").textContent = res.text }
+  if (res && !analysing) $("status").textContent = res.text
   $("pgn").value = game.pgn(pgnTags())
   if (document.activeElement !== $("fen")) $("fen").value = game.fen()
   renderClocks()

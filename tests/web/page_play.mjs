@@ -1,0 +1,70 @@
+// Playing on the page, move by move: take back restores the position before
+// the move taken back; a position set up from FEN with the engine to move
+// gets a legal first engine move; a promotion chosen in the board's dialog
+// (a knight, not the queen a careless page would make) is the move played.
+// Usage: node page_play.mjs single|threads
+import * as T from "./page_support.mjs"
+
+const build = process.argv[2] === "threads" ? "threads" : "single"
+
+// As a person does it: the FEN pasted into the field, then Enter.
+async function setUp(page, fen) {
+  await page.$eval("#fen", (el, f) => { el.focus(); el.value = f }, fen)
+  await page.keyboard.press("Enter")
+}
+
+const historyLength = (page) => page.evaluate(() => window.quorvane.game.history().length)
+
+await T.runPageTest(build, async ({browser, server, Chess}) => {
+  const {page, problems} = await T.openPage(browser, server.url, {width: 390, height: 844, isMobile: true, hasTouch: true})
+  await T.waitState(page, ["human"])
+  await T.setSettings(page, {"time-mode": "move", "move-time": "0.1", color: "w", strength: "full"})
+
+  // Take back: after 1. e4 and the engine's answer, 2. Nf3 and its answer,
+  // the position before 2. Nf3, and White to move again.
+  await T.clickMove(page, {from: "e2", to: "e4"})
+  await T.waitState(page, ["human"])
+  const beforeSecond = await T.pageFen(page)
+  await T.clickMove(page, {from: "g1", to: "f3"})
+  await T.waitState(page, ["human"])
+  T.check((await historyLength(page)) === 4, "four plies played")
+  await page.click("#take-back")
+  await T.waitState(page, ["human"])
+  T.check((await T.pageFen(page)) === beforeSecond, "take back restores the position before the move")
+  T.check((await historyLength(page)) === 2, "take back removes the move and the engine's answer")
+  // Taken back while the engine thinks (out of its book): its late answer must not land.
+  const quiet = "4k3/pp3ppp/8/8/8/8/PP3PPP/4K3 w - - 0 1"
+  await T.setSettings(page, {"move-time": "2"})
+  await setUp(page, quiet)
+  await T.waitState(page, ["human"])
+  await T.clickMove(page, {from: "e1", to: "e2"})
+  await T.waitState(page, ["engine"])
+  await page.click("#take-back")
+  await T.waitState(page, ["human"])
+  await new Promise((f) => setTimeout(f, 2500))
+  T.check((await T.pageFen(page)) === quiet && (await historyLength(page)) === 0,
+    "a take back during the engine's search drops its move")
+
+  // A set-up with the engine to move (it plays White, the person Black).
+  await T.setSettings(page, {"move-time": "0.1", color: "b"})
+  const fen = "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R w KQkq - 1 5"
+  await setUp(page, fen)
+  await T.waitState(page, ["human"])
+  const game = await page.evaluate(() => ({start: window.quorvane.game.startFen, moves: window.quorvane.game.uciMoves()}))
+  T.check(game.start === fen && game.moves.length === 1, `the set-up position and the engine's first move ${game.moves[0]}`)
+  const c = new Chess(fen)
+  T.check(c.moves({verbose: true}).some((m) => m.lan === game.moves[0]), "the engine's first move is legal there")
+  const pgn = await page.$eval("#pgn", (t) => t.value)
+  T.check(pgn.includes(`[FEN "${fen}"]`) && pgn.includes('[SetUp "1"]'), "the PGN records the set-up")
+
+  // Promotion: the person (White) underpromotes to a knight with check.
+  await T.setSettings(page, {color: "w"})
+  await setUp(page, "8/1P4k1/8/8/8/8/6K1/3q4 w - - 0 1")
+  await T.waitState(page, ["human"])
+  await T.clickMove(page, {from: "b7", to: "b8", promotion: "n", color: "w"})
+  await page.waitForFunction(() => window.quorvane.game.history().length >= 1, {timeout: 10000})
+  const first = await page.evaluate(() => window.quorvane.game.history()[0].san)
+  T.check(first === "b8=N", `the promotion chosen is the move played: ${first}`)
+
+  T.checkClean(problems)
+})
