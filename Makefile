@@ -117,6 +117,12 @@ web:
 serve-web: web
 	python3 tools/serve_web.py $(WEB) $(SERVE_WEB_ARGS)
 
+# The npm package build/npm/quorvane-<version>.tgz (npm pack): a quorvane
+# command for node that speaks UCI, the web worker for browsers and a small
+# JavaScript API (npm/README.md).
+npm: web
+	node tools/build_npm.mjs
+
 # Speed of the Windows build under wine against the native build.
 bench-windows: build windows
 	python3 bench/windows_speed.py --native $(RELEASE) --windows $(WINDOWS)

@@ -10,8 +10,11 @@ set(web_link
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sMAXIMUM_MEMORY=2GB
   # quit ends the program as it does natively; the book is a file.
   -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
+  # Under node the engine is a guest in someone's program: it installs no
+  # process-wide handlers (and the host keeps its exit from ending node).
+  -sNODEJS_CATCH_EXIT=0 -sNODEJS_CATCH_REJECTION=0
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_quorvaneInput,_quorvaneInputEnd
-  -sEXPORTED_RUNTIME_METHODS=FS,lengthBytesUTF8,stringToUTF8)
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall,lengthBytesUTF8,stringToUTF8)
 if(QUORVANE_WEB_THREADS)
   target_compile_options(quorvane_core PUBLIC -pthread)
   target_compile_options(quorvane PRIVATE -pthread)

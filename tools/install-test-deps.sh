@@ -13,6 +13,9 @@ packages="$packages g++-mingw-w64-x86-64-posix wine wine64"
 # them (statically linked), qemu-user runs it.
 packages="$packages g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu"
 packages="$packages g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-riscv64-linux-gnu qemu-user"
+# The web build: emscripten compiles the engine to WebAssembly, headless
+# Chromium runs the page and the worker in the tests.
+packages="$packages emscripten chromium"
 missing=""
 for p in $packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -33,7 +33,7 @@ export function serve(folder, { isolation = true } = {}) {
     }
     let body = null;
     if (urlPath === '/blank.html') {
-      body = Buffer.from('<!doctype html><meta charset="utf-8"><title>blank</title>');
+      body = Buffer.from('<!doctype html><meta charset="utf-8"><title>blank</title><link rel="icon" href="data:,">');
       headers['Content-Type'] = 'text/html';
     } else {
       let file = path.join(folder, path.normalize(urlPath));

@@ -9,7 +9,9 @@
   // options: args (the command line, e.g. ['--uci']), book (the bytes of
   // quorbook.pgn, or null), onLine(line) for standard output, onErrorLine(line)
   // for standard error (default onLine), onExit(status), onFailure(reason),
-  // and what the loader needs where it runs: wasmBinary, mainScriptUrlOrBlob.
+  // suspending (true for the single-threaded build, whose engine suspends
+  // into the event loop), and what the loader needs where it runs:
+  // wasmBinary, mainScriptUrlOrBlob.
   function startQuorvane(factory, options) {
     const waiting = [];  // lines sent before the engine has started
     let module = null;
@@ -25,8 +27,27 @@
       if (!taken) fail('input line dropped: the engine has too much input waiting');
     }
 
+    // A main that has suspended and resumed returns to the event loop, not to
+    // the loader's call, so the single-threaded build's main is called here,
+    // as an asynchronous call whose end is the engine's exit.
+    function runSuspendingMain() {
+      const args = ['quorvane'].concat(options.args || []);
+      const argv = module._malloc(4 * (args.length + 1));
+      args.forEach(function (arg, i) {
+        const length = module.lengthBytesUTF8(arg) + 1;
+        const text = module._malloc(length);
+        module.stringToUTF8(arg, text, length);
+        module.HEAP32[(argv >> 2) + i] = text;
+      });
+      module.HEAP32[(argv >> 2) + args.length] = 0;
+      module.ccall('main', 'number', ['number', 'number'], [args.length, argv], { async: true })
+        .then(function (status) { if (options.onExit) options.onExit(status); },
+          function (err) { fail(String(err && err.message || err)); });
+    }
+
     const config = {
       arguments: options.args || [],
+      noInitialRun: !!options.suspending,
       print: function (line) { options.onLine(line); },
       printErr: function (line) { (options.onErrorLine || options.onLine)(line); },
       preRun: [function (m) {
@@ -37,8 +58,11 @@
         for (const line of waiting) give(line);
         waiting.length = 0;
         if (ended) module._quorvaneInputEnd();
+        if (options.suspending) runSuspendingMain();
       },
       onExit: function (status) { if (options.onExit) options.onExit(status); },
+      // The engine's exit ends the engine, never the program around it.
+      quit: function () {},
       onAbort: function (reason) { fail(String(reason)); },
     };
     if (options.wasmBinary) config.wasmBinary = options.wasmBinary;

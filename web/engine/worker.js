@@ -24,6 +24,7 @@ function start(book) {
   engine = self.startQuorvane(self.createQuorvane, {
     args: params.get('protocol') === 'xboard' ? [] : ['--uci'],
     book: book,
+    suspending: !threads,
     // The loader's threads load it again by this address.
     mainScriptUrlOrBlob: new URL(loaderName, self.location.href).href,
     onLine: function (line) { postMessage(line); },
