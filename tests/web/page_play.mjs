@@ -1,7 +1,10 @@
-// Playing on the page, move by move: take back restores the position before
+// Playing on the page, move by move: moves by keyboard alone (the board's
+// arrow keys, a typed move); take back restores the position before
 // the move taken back; a position set up from FEN with the engine to move
 // gets a legal first engine move; a promotion chosen in the board's dialog
-// (a knight, not the queen a careless page would make) is the move played.
+// (a knight, not the queen a careless page would make) is the move played;
+// a flag fall ends the game on time; the settings are still there after a
+// reload, and a game clock game starts with the clocks running.
 // Usage: node page_play.mjs single|threads
 import * as T from "./page_support.mjs"
 
@@ -20,14 +23,22 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   await T.waitState(page, ["human"])
   await T.setSettings(page, {"time-mode": "move", "move-time": "0.1", color: "w", strength: "full"})
 
-  // Take back: after 1. e4 and the engine's answer, 2. Nf3 and its answer,
-  // the position before 2. Nf3, and White to move again.
-  await T.clickMove(page, {from: "e2", to: "e4"})
+  // By keyboard alone: Tab to the board, arrows and Enter from e2 to e4
+  // (the focus starts on a1); then a move typed into the move field.
+  await page.keyboard.press("Tab")
+  for (const k of ["ArrowRight", "ArrowRight", "ArrowRight", "ArrowRight", "ArrowUp", "Enter", "ArrowUp", "ArrowUp", "Enter"])
+    await page.keyboard.press(k)
   await T.waitState(page, ["human"])
+  const first = await page.evaluate(() => window.quorvane.game.history()[0]?.san)
+  T.check(first === "e4", `the board's keys play 1. ${first}`)
   const beforeSecond = await T.pageFen(page)
-  await T.clickMove(page, {from: "g1", to: "f3"})
+  await page.type("#move-input", "Nf3")
+  await page.keyboard.press("Enter")
   await T.waitState(page, ["human"])
-  T.check((await historyLength(page)) === 4, "four plies played")
+  const second = await page.evaluate(() => window.quorvane.game.history()[2]?.san)
+  T.check(second === "Nf3", `the move typed is played: 2. ${second}`)
+
+  // Take back: after 2. Nf3 and its answer, the position before 2. Nf3, and White to move again.
   await page.click("#take-back")
   await T.waitState(page, ["human"])
   T.check((await T.pageFen(page)) === beforeSecond, "take back restores the position before the move")
@@ -63,8 +74,34 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   await T.waitState(page, ["human"])
   await T.clickMove(page, {from: "b7", to: "b8", promotion: "n", color: "w"})
   await page.waitForFunction(() => window.quorvane.game.history().length >= 1, {timeout: 10000})
-  const first = await page.evaluate(() => window.quorvane.game.history()[0].san)
-  T.check(first === "b8=N", `the promotion chosen is the move played: ${first}`)
+  const promoted = await page.evaluate(() => window.quorvane.game.history()[0].san)
+  T.check(promoted === "b8=N", `the promotion chosen is the move played: ${promoted}`)
+
+  // A flag fall: six seconds on the clock and no increment; the person,
+  // having moved once, lets the clock run out.
+  await T.setSettings(page, {"time-mode": "clock", "clock-minutes": "0.1", "clock-increment": "0"})
+  await page.click("#new-game")
+  await T.waitState(page, ["human"])
+  await T.clickMove(page, {from: "e2", to: "e4"})
+  await T.waitState(page, ["over"], 60000)
+  const flag = await page.$eval("#result", (r) => ({score: r.dataset.score, reason: r.dataset.reason, text: r.textContent}))
+  T.check(flag.score === "0-1" && flag.reason === "time", `White lost on time: ${flag.text}`)
+  T.check((await page.$eval("#pgn", (t) => t.value)).includes('[Termination "time forfeit"]'), "the PGN says so")
+
+  // The settings outlive the visit.
+  const chosen = {color: "b", strength: "1500", "time-mode": "clock", "clock-minutes": "10", "clock-increment": "5", lines: "2"}
+  await T.setSettings(page, chosen)
+  await page.reload({waitUntil: "load"})
+  await page.waitForFunction(() => document.documentElement.dataset.build, {timeout: 120000})
+  const kept = await page.evaluate((ids) => Object.fromEntries(ids.map((id) => [id, document.getElementById(id).value])), Object.keys(chosen))
+  T.check(JSON.stringify(kept) === JSON.stringify(chosen), `settings kept after a reload: ${JSON.stringify(kept)}`)
+  // The engine (White now) moves first on the game clock, and then the person's clock runs.
+  await T.waitState(page, ["human"])
+  const sent = (await T.engineLines(page)).filter((l) => l.startsWith("> go "))
+  T.check(sent[0] === "> go wtime 600000 btime 600000 winc 5000 binc 5000", `the engine's first search on the clock: ${sent[0]}`)
+  const clocks = await page.$$eval(".clock", (cs) => cs.map((c) => ({text: c.textContent, hidden: c.hidden, running: c.classList.contains("running")})))
+  T.check(clocks.every((c) => !c.hidden) && clocks[1].running && clocks[1].text.startsWith("Black") && !clocks[0].running,
+    `the clocks shown, Black's (below) running: ${JSON.stringify(clocks)}`)
 
   T.checkClean(problems)
 })

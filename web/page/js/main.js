@@ -31,7 +31,7 @@ const board = new Chessboard($("board"), {
     {class: Markers, props: {autoMarkers: MARKER_TYPE.square}},
     {class: Arrows},
     {class: PromotionDialog},
-    {class: Accessibility, props: {language: "en", movePieceForm: false, boardAsTable: false, piecesAsList: false}},
+    {class: Accessibility, props: {language: "en", movePieceForm: false, boardAsTable: false, piecesAsList: false, keyboardMoveInput: true}},
   ],
 })
 
@@ -123,7 +123,7 @@ function afterChange() {
     else whenShown(() => setState("over"))
     return
   }
-  if (analysing) { clocks.pause(); startAnalysis(); return }
+  if (analysing) { clocks.pause(); renderClocks(); startAnalysis(); return }
   if (settings.timeMode === "clock" && game.history().length > 0) clocks.run(game.turn)
   if (game.turn === engineColor()) {
     engineMove()
@@ -409,7 +409,7 @@ function setup() {
   })
   bindSetting("time-mode", "timeMode", (v) => (v === "clock" ? "clock" : "move"), () => { showTimeMode(); newGame(game.startFen) })
   bindSetting("move-time", "moveTime", number(0.05, 600))
-  bindSetting("clock-minutes", "clockMinutes", number(0.25, 600), () => { if (settings.timeMode === "clock") newGame(game.startFen) })
+  bindSetting("clock-minutes", "clockMinutes", number(0.1, 600), () => { if (settings.timeMode === "clock") newGame(game.startFen) })
   bindSetting("clock-increment", "increment", number(0, 600))
   bindSetting("lines", "lines", number(1, 5), () => { if (analysing) afterChange() })
   showTimeMode()
