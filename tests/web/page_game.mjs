@@ -33,7 +33,12 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   await T.setSettings(page, {"time-mode": "move", "move-time": "0.05", color: "w", strength: elo || "full"})
   const logStart = (await T.engineLines(page)).length
   mkdirSync(T.testOutDir, {recursive: true})
-  let plies = 0
+  let plies = 0, shot = false
+  const screenshot = async () => {
+    shot = true
+    await new Promise((f) => setTimeout(f, 400))
+    await page.screenshot({path: join(T.testOutDir, `page-${build}${elo ? "-level" + elo : ""}.png`)})
+  }
   for (;;) {
     const state = await T.waitState(page, ["human", "over"], 120000)
     if (state === "over") break
@@ -43,13 +48,11 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
     await T.clickMove(page, move)
     await page.waitForFunction((n) => window.quorvane.game.history().length > n, {timeout: 10000}, plies)
     plies = await page.evaluate(() => window.quorvane.game.history().length)
-    if (plies === 20 || plies === 21) {
-      await new Promise((f) => setTimeout(f, 400))
-      await page.screenshot({path: join(T.testOutDir, `page-${build}${elo ? "-level" + elo : ""}.png`)})
-    }
+    if (!shot && plies >= 20) await screenshot()
     if (plies > 1200) throw new Error("the game runs past 600 moves")
   }
 
+  if (!shot) await screenshot()
   const pgn = await page.$eval("#pgn", (t) => t.value)
   const replay = new Chess()
   replay.loadPgn(pgn)

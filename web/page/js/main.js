@@ -123,7 +123,13 @@ function afterChange() {
     else whenShown(() => setState("over"))
     return
   }
-  if (analysing) { clocks.pause(); renderClocks(); startAnalysis(); return }
+  if (analysing) {
+    clocks.pause()
+    renderClocks()
+    $("status").textContent = "Analysing: move for either side on the board"
+    startAnalysis()
+    return
+  }
   if (settings.timeMode === "clock" && game.history().length > 0) clocks.run(game.turn)
   if (game.turn === engineColor()) {
     engineMove()
