@@ -1,7 +1,8 @@
 // Playing on the page, move by move: moves by keyboard alone (the board's
 // arrow keys, a typed move); take back restores the position before
 // the move taken back; a position set up from FEN with the engine to move
-// gets a legal first engine move; a promotion chosen in the board's dialog
+// gets a legal first engine move; the legal destinations of a piece picked up
+// are marked; a promotion dragged and chosen in the board's dialog
 // (a knight, not the queen a careless page would make) is the move played;
 // a flag fall ends the game on time; the settings are still there after a
 // reload, and a game clock game starts with the clocks running.
@@ -68,11 +69,29 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   const pgn = await page.$eval("#pgn", (t) => t.value)
   T.check(pgn.includes(`[FEN "${fen}"]`) && pgn.includes('[SetUp "1"]'), "the PGN records the set-up")
 
-  // Promotion: the person (White) underpromotes to a knight with check.
+  // The legal destinations marked once a piece is picked up, as many as the
+  // rules give (the pawn's one square, the king's squares the queen leaves).
   await T.setSettings(page, {color: "w"})
-  await setUp(page, "8/1P4k1/8/8/8/8/6K1/3q4 w - - 0 1")
+  const fenPromotion = "8/1P4k1/8/8/8/8/6K1/3q4 w - - 0 1"
+  await setUp(page, fenPromotion)
   await T.waitState(page, ["human"])
-  await T.clickMove(page, {from: "b7", to: "b8", promotion: "n", color: "w"})
+  const marked = async (square) => {
+    const p = await T.squareCenter(page, square)
+    await page.mouse.click(p.x, p.y)
+    const squares = await page.$$eval("#board .markers .marker-dot, #board .markers .marker-bevel", (ms) =>
+      ms.map((m) => m.parentNode.dataset.square))
+    await page.mouse.click(p.x, p.y) // put it down again
+    return squares.sort().join(" ")
+  }
+  const rules = new Chess(fenPromotion)
+  for (const sq of ["b7", "g2"]) {
+    const want = [...new Set(rules.moves({square: sq, verbose: true}).map((m) => m.to))].sort().join(" ")
+    const shown = await marked(sq)
+    T.check(shown === want, `the legal destinations of ${sq} marked: ${shown}`)
+  }
+
+  // Promotion, dragged: the person (White) underpromotes to a knight.
+  await T.dragMove(page, {from: "b7", to: "b8", promotion: "n", color: "w"})
   await page.waitForFunction(() => window.quorvane.game.history().length >= 1, {timeout: 10000})
   const promoted = await page.evaluate(() => window.quorvane.game.history()[0].san)
   T.check(promoted === "b8=N", `the promotion chosen is the move played: ${promoted}`)

@@ -103,7 +103,9 @@ export async function waitState(page, states, timeout = 120000) {
   return page.evaluate(() => document.body.dataset.state)
 }
 
+// Where a square is on the screen, the board scrolled into view first.
 export async function squareCenter(page, square) {
+  await page.$eval("#board", (b) => b.scrollIntoView({block: "nearest"}))
   const box = await (await page.$(`#board rect[data-square="${square}"]`)).boundingBox()
   return {x: box.x + box.width / 2, y: box.y + box.height / 2}
 }
@@ -111,17 +113,27 @@ export async function squareCenter(page, square) {
 // A move made as a person makes it: a click on the piece, one on its
 // destination, and for a promotion one on the piece chosen in the dialog.
 export async function clickMove(page, move) {
-  await page.$eval("#board", (b) => b.scrollIntoView({block: "nearest"}))
   for (const sq of [move.from, move.to]) {
     const p = await squareCenter(page, sq)
     await page.mouse.click(p.x, p.y)
   }
-  if (move.promotion) {
-    const piece = `${move.color}${move.promotion}`
-    const button = `#board .promotion-dialog-button[data-piece="${piece}"]`
-    await page.waitForSelector(button, {visible: true, timeout: 10000})
-    await page.click(button)
-  }
+  if (move.promotion) await choosePromotion(page, move)
+}
+
+// The same move dragged: pressed on the piece, moved in steps, let go on the destination.
+export async function dragMove(page, move) {
+  const from = await squareCenter(page, move.from), to = await squareCenter(page, move.to)
+  await page.mouse.move(from.x, from.y)
+  await page.mouse.down()
+  await page.mouse.move(to.x, to.y, {steps: 8})
+  await page.mouse.up()
+  if (move.promotion) await choosePromotion(page, move)
+}
+
+async function choosePromotion(page, move) {
+  const button = `#board .promotion-dialog-button[data-piece="${move.color}${move.promotion}"]`
+  await page.waitForSelector(button, {visible: true, timeout: 10000})
+  await page.click(button)
 }
 
 export async function pageFen(page) {
