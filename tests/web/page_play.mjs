@@ -1,5 +1,6 @@
 // Playing on the page, move by move: moves by keyboard alone (the board's
-// arrow keys, a typed move); take back restores the position before
+// arrow keys, a typed move), the engine's book moves marked; take back
+// restores the position before
 // the move taken back; a position set up from FEN with the engine to move
 // gets a legal first engine move; the legal destinations of a piece picked up
 // are marked; a promotion dragged and chosen in the board's dialog
@@ -38,6 +39,18 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   await T.waitState(page, ["human"])
   const second = await page.evaluate(() => window.quorvane.game.history()[2]?.san)
   T.check(second === "Nf3", `the move typed is played: 2. ${second}`)
+  // The engine says which of its answers come from its book (the answer to
+  // 1. e4 always does): the page marks those and no others.
+  const said = []
+  for (const l of await T.engineLines(page)) {
+    if (l.startsWith("> go ")) said.push(false)
+    else if (l === "info string book move") said[said.length - 1] = true
+  }
+  const marks = await page.$$eval("#moves .move", (ms) => ms.map((m) => m.classList.contains("book")))
+  T.check(said.length === 2 && said[0] && JSON.stringify(marks) === JSON.stringify([false, said[0], false, said[1]]),
+    `the book moves marked: ${JSON.stringify(marks)}`)
+  T.check(((await page.$eval("#pgn", (t) => t.value)).match(/\{book\}/g) || []).length === said.filter(Boolean).length,
+    "and so in the PGN")
 
   // Take back: after 2. Nf3 and its answer, the position before 2. Nf3, and White to move again.
   await page.click("#take-back")

@@ -407,9 +407,16 @@ function showTimeMode() {
   renderClocks()
 }
 
+// The board, the evaluation bar and the clocks all turn with the board.
+function orient(color) {
+  document.body.classList.toggle("flipped", color === COLOR.black)
+  if (board.getOrientation() === color) { renderClocks(); return }
+  board.setOrientation(color).then(renderClocks)
+}
+
 function setup() {
   bindSetting("color", "color", (v) => (v === "b" ? "b" : "w"), () => {
-    board.setOrientation(settings.color === "b" ? COLOR.black : COLOR.white).then(renderClocks)
+    orient(settings.color === "b" ? COLOR.black : COLOR.white)
     engine.stop()
     afterChange()
   })
@@ -422,10 +429,8 @@ function setup() {
 
   $("new-game").addEventListener("click", () => newGame())
   $("take-back").addEventListener("click", takeBack)
-  $("flip").addEventListener("click", () => {
-    board.setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white).then(renderClocks)
-    document.body.classList.toggle("flipped")
-  })
+  $("flip").addEventListener("click", () => orient(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white))
+  orient(board.getOrientation())
   $("analyse").addEventListener("click", toggleAnalysis)
   $("move-form").addEventListener("submit", typedMove)
   $("fen-form").addEventListener("submit", (e) => {
