@@ -5,6 +5,7 @@
 // gets a legal first engine move; the legal destinations of a piece picked up
 // are marked; a promotion dragged and chosen in the board's dialog
 // (a knight, not the queen a careless page would make) is the move played;
+// set-ups the engine would refuse are refused;
 // a flag fall ends the game on time; the settings are still there after a
 // reload, and a game clock game starts with the clocks running.
 // Usage: node page_play.mjs single|threads
@@ -108,6 +109,17 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   await page.waitForFunction(() => window.quorvane.game.history().length >= 1, {timeout: 10000})
   const promoted = await page.evaluate(() => window.quorvane.game.history()[0].san)
   T.check(promoted === "b8=N", `the promotion chosen is the move played: ${promoted}`)
+
+  // Set-ups the engine refuses are refused on the page too, the game left as it was:
+  // the side that has just moved in check, two kings a side, no FEN at all.
+  await T.waitState(page, ["human"])
+  const current = await T.pageFen(page)
+  for (const bad of ["7k/8/8/8/8/8/1Q6/K7 w - - 0 1", "kk6/8/8/8/8/8/8/K7 w - - 0 1", "hello"]) {
+    await setUp(page, bad)
+    const status = await page.$eval("#status", (e) => e.textContent)
+    T.check(status.includes("no legal position") && (await T.pageFen(page)) === current, `"${bad}" refused: ${status}`)
+    await page.$eval("#fen", (el) => el.blur())
+  }
 
   // A flag fall: six seconds on the clock and no increment; the person,
   // having moved once, lets the clock run out.

@@ -11,8 +11,21 @@ export class Game {
     this.flagged = null // "w" or "b" once that side's clock ran out
   }
 
+  // What the rules library takes, and what the engine refuses besides: other
+  // than one king a side, more than sixteen men a side, or the side that has
+  // just moved standing in check.
   static validFen(fen) {
-    try { new Chess(fen); return true } catch { return false }
+    let c
+    try { c = new Chess(fen) } catch { return false }
+    const men = c.board().flat().filter(Boolean)
+    for (const color of ["w", "b"]) {
+      const own = men.filter((p) => p.color === color)
+      if (own.length > 16 || own.filter((p) => p.type === "k").length !== 1) return false
+    }
+    const fields = c.fen().split(" ")
+    fields[1] = fields[1] === "w" ? "b" : "w"
+    fields[3] = "-"
+    try { return !new Chess(fields.join(" ")).isCheck() } catch { return false }
   }
 
   get turn() { return this.chess.turn() }

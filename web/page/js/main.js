@@ -92,7 +92,13 @@ async function engineMove() {
   setState("engine")
   engine.go(args, (best) => {
     if (gen !== generation) return
-    if (!best || best === "(none)" || !game.play(best, book)) { afterChange(); return }
+    // A move the rules refuse would mean the engine and the page see different
+    // positions; the game stops there rather than asking again and again.
+    if (!best || best === "(none)" || !game.play(best, book)) {
+      setState("over")
+      $("status").textContent = `The engine answered "${best}", no legal move here: set up the position again`
+      return
+    }
     moved()
   }, (line) => {
     if (line === "info string book move") book = true
