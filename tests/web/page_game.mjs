@@ -2,9 +2,11 @@
 // person clicks them, against the engine at a short time a move (full
 // strength, or a level when one is given). The game must end with the
 // result and reason the rules library gives for the game the page recorded,
-// and the pieces on the board must be those of the final position.
+// the pieces on the board must be those of the final position, and the PGN
+// downloaded the one shown.
 // Usage: node page_game.mjs single|threads [elo]
-import {mkdirSync} from "node:fs"
+import {mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync} from "node:fs"
+import {tmpdir} from "node:os"
 import {join} from "node:path"
 import * as T from "./page_support.mjs"
 
@@ -63,6 +65,19 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   T.check(shown.score === expected.score && shown.reason === expected.reason,
     `the page gives the rules' result: ${shown.score} ${shown.reason} against ${expected.score} ${expected.reason}`)
   T.check(pgn.includes(`[Result "${expected.score}"]`), "the PGN carries the result")
+
+  // The PGN downloaded is the one shown.
+  const downloads = mkdtempSync(join(tmpdir(), "quorvane-pgn-"))
+  const cdp = await page.createCDPSession()
+  await cdp.send("Browser.setDownloadBehavior", {behavior: "allow", downloadPath: downloads})
+  await page.click("#download-pgn")
+  let saved = []
+  for (let i = 0; i < 100 && saved.length === 0; i++) {
+    await new Promise((f) => setTimeout(f, 100))
+    saved = readdirSync(downloads).filter((f) => f.endsWith(".pgn"))
+  }
+  T.check(saved.length === 1 && readFileSync(join(downloads, saved[0]), "utf8") === pgn, `the PGN downloaded as ${saved[0]}`)
+  rmSync(downloads, {recursive: true, force: true})
 
   const pieces = await page.$$eval("#board .pieces g[data-piece]", (gs) =>
     Object.fromEntries(gs.map((g) => [g.dataset.square, g.dataset.piece])))
