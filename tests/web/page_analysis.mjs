@@ -13,7 +13,6 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   const {page, problems} = await T.openPage(browser, server.url)
   await T.waitState(page, ["human"])
   await T.setSettings(page, {lines: "3"})
-  if (build === "threads") await T.setSettings(page, {threads: "4"})
   // Out of the book, with a few moves worth the same.
   await page.$eval("#fen", (el) => { el.focus(); el.value = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4" })
   await page.keyboard.press("Enter")
@@ -42,11 +41,6 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
       T.check(fill !== "" && fill !== "50%", `the evaluation bar moved (${fill})`)
       const sent = (await T.engineLines(page, logStart)).filter((l) => l.startsWith("> "))
       T.check(sent.includes("> setoption name MultiPV value 3") && sent.includes("> go infinite"), "MultiPV 3 and go infinite sent")
-      if (build === "threads") {
-        T.check(sent.includes("> setoption name Threads value 4"), "Threads 4 sent before the search")
-        const status = await page.$eval("#engine-status", (e) => e.textContent)
-        T.check(status.includes("4 threads"), `the page says so: "${status}"`)
-      }
     }
     await sleep(500)
     await page.click("#analyse")
@@ -54,7 +48,26 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
     stops.push(Number(await page.$eval("#analysis-note", (e) => e.dataset.stopMs)))
     await T.waitState(page, ["human"])
   }
+  stops.sort((a, b) => a - b)
+  console.log(`stop answered after ${stops.join(", ")} ms`)
+  // The median of three: one scheduling hiccup of a loaded machine is no fault of the page.
+  T.check(stops[1] < 200, `"stop" during go infinite answered within 200 ms (median ${stops[1]} ms)`)
+
   if (build === "threads") {
+    // The page's Threads setting (by default as many as the machine has
+    // cores, at most 4; the stops above ran so) set to 4 reaches the engine.
+    await T.setSettings(page, {threads: "4"})
+    const status = await page.$eval("#engine-status", (e) => e.textContent)
+    T.check(status.includes("4 threads"), `the page says which: "${status}"`)
+    const from = (await T.engineLines(page)).length
+    await page.click("#analyse")
+    await page.waitForFunction((f) => window.quorvane.log.slice(f).some((l) => l.startsWith("info depth 8 ")), {timeout: 120000}, from)
+    const sent = (await T.engineLines(page, from)).filter((l) => l.startsWith("> "))
+    T.check(sent.indexOf("> setoption name Threads value 4") >= 0 &&
+      sent.indexOf("> setoption name Threads value 4") < sent.indexOf("> go infinite"), "Threads 4 sent before the search")
+    await page.click("#analyse")
+    await T.waitState(page, ["human"])
+
     // Four search threads: in a fresh page, one thread searches node for node
     // what the native engine does (its first search there: 1185076 nodes at
     // depth 10), while with four the helpers' nodes count too, and the page
@@ -79,10 +92,5 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
     T.check(four.nodes !== one.nodes, "four threads: the helpers' nodes count too")
     T.check(four.workers === one.workers + 3, "four threads: three more threads than with one")
   }
-  stops.sort((a, b) => a - b)
-  console.log(`stop answered after ${stops.join(", ")} ms`)
-  // The median of three: one scheduling hiccup of a loaded machine is no fault of the page.
-  T.check(stops[1] < 200, `"stop" during go infinite answered within 200 ms (median ${stops[1]} ms)`)
-
   T.checkClean(problems)
 })
