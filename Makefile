@@ -59,12 +59,20 @@ profile-build:
 run: build
 	./$(RELEASE)/quorvane
 
+# The Debian packages the tests need (tools/install-test-deps.sh), then the
+# page's libraries and puppeteer-core for the browser tests, as pinned in
+# web/package-lock.json (only when the lock file changed).
 deps:
 	./tools/install-test-deps.sh
+	@if [ ! web/node_modules/.package-lock.json -nt web/package-lock.json ]; then \
+	  if [ "$$(id -u)" = 0 ] && command -v npm >/dev/null 2>&1; then cd web && npm ci --no-audit --no-fund --loglevel=error; \
+	  else echo "web/node_modules is missing or older than web/package-lock.json (npm ci in web/, or run as root)" >&2; fi; fi
 
 test: deps test-release test-sanitize test-tsan fuzz
 
-test-release: build-tests
+# The web tests (tests/web) test build/web, built first where emscripten is installed.
+WEB_FOR_TESTS := $(if $(shell command -v em++ 2>/dev/null),web)
+test-release: build-tests $(WEB_FOR_TESTS)
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
