@@ -4,7 +4,8 @@
 // "remove"), from the state the program has after start-up.
 //
 // Kept fast and reproducible: search and perft depths are capped (at 2 for
-// the first few deep steps of an input, at 1 after them), pondering stays
+// the first few deep steps of an input, at 1 after them, also a depth given
+// after "perft" or "divide"), pondering stays
 // off (a ponder search would read standard input), and "new" loads a fixed
 // book from memory instead of the working directory's file.
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "driver/command_loop.h"
 #include "driver/root_moves.h"
 #include "driver/settings.h"
+#include "driver/text_chars.h"
 #include "fuzz_entries.h"
 #include "fuzz_support.h"
 #include "search/think.h"
@@ -56,11 +58,32 @@ void thinkStep() {
   checkBoardConsistent();
 }
 
+// "perft 9" names its own depth, past the search depth's cap: a deep command
+// whose text goes on after its word is cut to the word and the cap, which
+// still reaches the reading of a number.
+void copyDeepCommand(const char* line, int cap) {
+  size_t word = 0;
+  while (line[word] && !isBlank(line[word]) && word + 4 < LINE_BUF) word++;
+  size_t rest = word;
+  while (isBlank(line[rest])) rest++;
+  if (line[rest] == '\0') {
+    std::memcpy(pendingLine, line, std::strlen(line) + 1);
+    return;
+  }
+  std::memcpy(pendingLine, line, word);
+  pendingLine[word] = ' ';
+  pendingLine[word + 1] = static_cast<char>('0' + cap);
+  pendingLine[word + 2] = '\n';
+  pendingLine[word + 3] = '\0';
+}
+
 // The loop's input step and dispatch for one line; false after "quit".
 bool lineStep(const char* line) {
-  if (isDeepCommand(line)) deepStepsLeft--;
+  const bool deep = isDeepCommand(line);
+  if (deep) deepStepsLeft--;
   capDepth();
-  std::memcpy(pendingLine, line, std::strlen(line) + 1);
+  if (deep) copyDeepCommand(line, deepStepsLeft > 0 ? DEEP_DEPTH : SHALLOW_DEPTH);
+  else std::memcpy(pendingLine, line, std::strlen(line) + 1);
   const int result = processInputLine(board.sideToMove);
   ponderEnabled = 0;
   capDepth();
