@@ -9,6 +9,8 @@
 
 int64_t wallClockMs() { return static_cast<int64_t>(emscripten_get_now()); }
 
+int64_t wallClockUs() { return static_cast<int64_t>(emscripten_get_now() * 1000.0); }
+
 void sleepMs(int ms) {
 #ifdef __EMSCRIPTEN_PTHREADS__
   emscripten_thread_sleep(ms);

@@ -62,9 +62,14 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
     const from = (await T.engineLines(page)).length
     await page.click("#analyse")
     await page.waitForFunction((f) => window.quorvane.log.slice(f).some((l) => l.startsWith("info depth 8 ")), {timeout: 120000}, from)
-    const sent = (await T.engineLines(page, from)).filter((l) => l.startsWith("> "))
-    T.check(sent.indexOf("> setoption name Threads value 4") >= 0 &&
-      sent.indexOf("> setoption name Threads value 4") < sent.indexOf("> go infinite"), "Threads 4 sent before the search")
+    // The page sends an option only when it changes: on a machine of four
+    // cores or more, 4 was the default and went to the engine before the
+    // first search. What counts is the last Threads the engine got before
+    // this search.
+    const sent = (await T.engineLines(page)).filter((l) => l.startsWith("> "))
+    const search = sent.lastIndexOf("> go infinite")
+    const lastThreads = sent.slice(0, search).filter((l) => l.startsWith("> setoption name Threads value ")).pop()
+    T.check(search >= 0 && lastThreads === "> setoption name Threads value 4", `Threads 4 set before the search (${lastThreads})`)
     await page.click("#analyse")
     await T.waitState(page, ["human"])
 
