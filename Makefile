@@ -11,8 +11,8 @@ PROFILE := build/profile
 
 # The compiler and instruction set of the optimised build (`make build`, `run`,
 # `test`, `bench`, `profile-build`): the fastest pair measured
-# (docs/measurements.md). QUORVANE_ARCH=native is whatever the machine running make
-# has, so a build made on one machine is for that machine; x86-64 runs
+# (docs/measurements.md). QUORVANE_ARCH=native is whatever the machine
+# running make has, so a build made on one machine is for that machine; x86-64 runs
 # everywhere (e.g. make build QUORVANE_ARCH=x86-64). On any other processor
 # (a build on an ARM board, say) it stays empty, the compiler's default, the
 # baseline of its Debian architecture: the compilers for POWER and RISC-V
@@ -139,7 +139,8 @@ match-long: build
 
 # Not part of `make test`: the strength levels against stockfish's rated
 # levels and a ladder of levels below them (about 40 minutes;
-# docs/strength.md). Options go through CALIBRATE_ARGS, e.g. CALIBRATE_ARGS="--games 20".
+# docs/strength.md). Options go through CALIBRATE_ARGS, e.g.
+# CALIBRATE_ARGS="--games 20".
 calibrate: build
 	python3 tools/calibrate_strength.py --engine $(RELEASE)/quorvane $(CALIBRATE_ARGS)
 
