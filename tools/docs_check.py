@@ -32,6 +32,8 @@ import tempfile
 
 PROTOCOLS = os.path.join("docs", "protocols.md")
 MANUAL = os.path.join("dist", "quorvane.6.in")
+# A fenced code block, also one indented inside a list item.
+FENCE = r"^ *```[^\n]*\n(.*?)^ *```"
 
 
 def pages(root):
@@ -48,14 +50,14 @@ def read(path):
 
 def code_texts(text):
     """The code of a Markdown page: fenced blocks line by line, and inline spans."""
-    fenced = re.findall(r"^```[^\n]*\n(.*?)^```", text, re.S | re.M)
-    rest = re.sub(r"^```[^\n]*\n.*?^```", "", text, flags=re.S | re.M)
+    fenced = re.findall(FENCE, text, re.S | re.M)
+    rest = re.sub(FENCE, "", text, flags=re.S | re.M)
     return [line for block in fenced for line in block.splitlines()] + re.findall(r"`([^`\n]+)`", rest)
 
 
 def prose(text):
     """The page without its code, for links and headings."""
-    text = re.sub(r"^```[^\n]*\n.*?^```", "", text, flags=re.S | re.M)
+    text = re.sub(FENCE, "", text, flags=re.S | re.M)
     return re.sub(r"`[^`\n]+`", "", text)
 
 
@@ -201,7 +203,7 @@ def slug(heading):
 def anchors(text):
     seen = {}
     result = set()
-    for m in re.finditer(r"^#+ (.+)$", re.sub(r"^```.*?^```", "", text, flags=re.S | re.M), re.M):
+    for m in re.finditer(r"^#+ (.+)$", re.sub(FENCE, "", text, flags=re.S | re.M), re.M):
         base = slug(m.group(1))
         n = seen.get(base, 0)
         seen[base] = n + 1
