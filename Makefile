@@ -10,9 +10,9 @@ TSAN := build/tsan
 PROFILE := build/profile
 
 # The compiler and instruction set of the optimised build (`make build`, `run`,
-# `test`, `bench`, `profile-build`): the fastest pair measured (README,
-# Measurements). QUORVANE_ARCH=native is whatever the machine running make
-# has, so a build made on one machine is for that machine; x86-64 runs
+# `test`, `bench`, `profile-build`): the fastest pair measured
+# (docs/measurements.md). QUORVANE_ARCH=native is whatever the machine
+# running make has, so a build made on one machine is for that machine; x86-64 runs
 # everywhere (e.g. make build QUORVANE_ARCH=x86-64). On any other processor
 # (a build on an ARM board, say) it stays empty, the compiler's default, the
 # baseline of its Debian architecture: the compilers for POWER and RISC-V
@@ -194,8 +194,9 @@ match-long: build
 	python3 tools/long_match.py --engine $(RELEASE)/quorvane $(MATCH_ARGS)
 
 # Not part of `make test`: the strength levels against stockfish's rated
-# levels and a ladder of levels below them (about 40 minutes; README, Strength
-# levels). Options go through CALIBRATE_ARGS, e.g. CALIBRATE_ARGS="--games 20".
+# levels and a ladder of levels below them (about 40 minutes;
+# docs/strength.md). Options go through CALIBRATE_ARGS, e.g.
+# CALIBRATE_ARGS="--games 20".
 calibrate: build
 	python3 tools/calibrate_strength.py --engine $(RELEASE)/quorvane $(CALIBRATE_ARGS)
 

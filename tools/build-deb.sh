@@ -2,8 +2,9 @@
 # Builds the Debian package quorvane_<version>_<arch>.deb with debhelper
 # (debian/) into OUTDIR (default build/deb), outside the source tree: the
 # sources are copied to OUTDIR/quorvane-<version>, where debian/changelog is
-# written with the version the engine prints (engine/driver/version.h), and
-# dpkg-buildpackage runs there. Prints the package's path on the last line.
+# written with the version the engine prints (engine/driver/version.h) and
+# the newest entry of CHANGES, and dpkg-buildpackage runs there. Prints the
+# package's path on the last line.
 # Environment: JOBS (parallel compile jobs, default: the number of cores).
 set -e -o pipefail
 cd "$(dirname "$0")/.."
@@ -56,13 +57,22 @@ else
   tar --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$stage"
 fi
 
-# The changelog's date: the last commit's, so that a rebuild gives the same
-# package; the build time without git.
+# The changelog's items: the newest entry of CHANGES, which must be this
+# version's, so that the package's changelog and CHANGES say the same. Its
+# date: the last commit's, so that a rebuild gives the same package; the
+# build time without git.
+newest=$(sed -n 's/^Quorvane \([0-9][0-9.]*\) (.*)$/\1/p' CHANGES | head -n 1)
+[ "$newest" = "$version" ] || {
+  echo "build-deb: the newest entry of CHANGES is ${newest:-missing}, the engine's version $version" >&2; exit 1; }
+items=$(awk -v head="Quorvane $version (" 'index($0, head) == 1 { on = 1; next }
+  on && /^Quorvane / { exit }
+  on && /^  [*] / { item = 1 }
+  on && item && /./ { print }' CHANGES)
 when=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 cat >"$stage/debian/changelog" <<EOF
 quorvane ($version) unstable; urgency=medium
 
-  * Quorvane $version.
+$items
 
  -- Quorvane developers <quorvane@example.org>  $(date -u -R -d "@$when")
 EOF
