@@ -148,7 +148,7 @@ npm: web
 # The web builds' speed in node and in headless Chromium beside the native
 # build's (and the single-threaded one's beside the same build unable to
 # suspend, in build/web-unsuspendable: the cost of its input), the page's
-# first engine line and its gzipped size (README, WebAssembly; a few
+# first engine line and its gzipped size (docs/measurements.md; a few
 # minutes). Options through BENCH_WEB_ARGS, e.g.
 # BENCH_WEB_ARGS="--rounds 5 --cores 6,7 --wide-cores 4-8".
 bench-web: build web

@@ -267,7 +267,8 @@ def drop_line(path, start):
 ALTERATIONS = [
     ("a new make target", lambda r: edit(os.path.join(r, "Makefile"), "\nclean:", "\nbrand-new:\n\ttrue\n\nclean:"),
      "brand-new"),
-    ("a planned target that exists", lambda r: edit(os.path.join(r, "Makefile"), "\nclean:", "\nweb:\n\ttrue\n\nclean:"),
+    ("a planned target that exists", lambda r: edit(os.path.join(r, "README.md"), "# Quorvane\n",
+                                                     "# Quorvane\n<!-- docs-check planned targets: npm -->\n"),
      "exists now"),
     ("a target named that does not exist", lambda r: edit(os.path.join(r, "README.md"), "`make run`", "`make runn`"),
      "make runn"),
