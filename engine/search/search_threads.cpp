@@ -246,7 +246,7 @@ bool takeHelperIterations(int elapsedMs, int depthLimit) {
   // (An abort for a helper has its depth there: entries stay until the end.)
   if (!finishedAt[from]) return false;
   if (ownFinished && postThinking && pvLength[0] > 0) printThinkingLine(elapsedMs);
-  for (int depth = from; depth <= depthLimit && finishedAt[depth]; depth++) {
+  for (int depth = from; depth <= depthLimit && depth < MAX_PLY && finishedAt[depth]; depth++) {
     const RootLine& line = finishedLines[depth];
     iterationDepth = depth;
     iterationValue[depth] = line.value;
