@@ -2,10 +2,10 @@
 // and sleep on a condition between searches; each search hands them a
 // snapshot of the root, and each helper deepens on its own from it, odd
 // helpers one depth ahead, until the main search stops, filling the shared
-// tables with entries the main search is about to ask for. The deepest
-// iteration any helper finishes is kept: the main search takes it as its own
-// as soon as it is at least as deep as the main one, and a helper starts its
-// next iteration past it.
+// tables with entries the main search is about to ask for. The first
+// iteration a helper finishes at each depth is kept: the main search takes
+// those of its own depth and the next ones as its own, and a helper starts
+// its next iteration past the deepest.
 #include "search/search_threads.h"
 
 #include <atomic>

@@ -48,12 +48,11 @@ bool helperIterationAhead();
 // input or by helperIterationAhead), in a search of one line: when helpers
 // have finished the next depth (or that of an unfinished iteration), shows
 // the main one's line if it finished, then takes the helpers' iterations of
-// that depth and each next one they finished, up to depthLimit, in turn into
-// iterationDepth,
-// iterationValue, the root line and pvTable row 0, showing each line (while
-// postThinking is on), clears an abort that helperIterationAhead caused, and
-// returns true. False, and nothing changes or is shown, without such
-// iterations.
+// that depth and of each next one they finished, up to depthLimit, in turn
+// into iterationDepth, iterationValue, the root line and pvTable row 0,
+// showing each line (while postThinking is on); clears an abort that
+// helperIterationAhead caused and returns true. False, and nothing changes
+// or is shown, without such iterations.
 bool takeHelperIterations(int elapsedMs, int depthLimit);
 
 // How many iterations the main thread has taken from the helpers (a benchmark's
