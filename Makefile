@@ -171,9 +171,11 @@ bench: build-bench
 	./$(RELEASE)/perft_bench
 	./$(RELEASE)/eval_bench
 
-# Search threads: nodes per second at 1, 2, 4 and 8 threads and the time to
-# depth over the bench positions, then 4 threads against 1 at 10 s + 0.1 s
-# (200 games, about an hour; fewer with BENCH_THREADS_ARGS="--games 40").
+# Search threads: the nps ratio and the time-to-depth ratio at 1, 2, 4 and 8
+# threads against one, from the same runs over the bench positions (a few
+# minutes). The match of 4 threads against 1 at 10 s + 0.1 s only when asked:
+# BENCH_THREADS_ARGS="--games 200" (about an hour); "--compare DIR" measures
+# another build beside this one.
 bench-threads: build-bench
 	python3 tools/bench_threads.py --build-dir $(RELEASE) $(BENCH_THREADS_ARGS)
 

@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
   std::printf("nps %.0f\n", total / (seconds > 0 ? seconds : 1));
   std::printf("search time %.2f s\n", searchSeconds);
   std::printf("search nps %.0f\n", total / (searchSeconds > 0 ? searchSeconds : 1));
+  if (threads > 1)
+    std::printf("helper iterations taken %llu\n", static_cast<unsigned long long>(helperIterationsTaken));
   setSearchThreadCount(1);
   return 0;
 }

@@ -917,6 +917,25 @@ TEST(Threads, StopPonderAndQuitWithHelpersRunning) {
   }
 }
 
+// The main search takes the iterations helpers finish before it: in searches
+// long enough for that to happen, every depth up to the limit is still shown
+// once and in order, each line's move is legal, and the move played is the
+// first of the last line.
+TEST(Threads, HelpersFinishedIterationsStandInTheMainSearch) {
+  const char* const fens[] = {middlegame, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                              "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"};
+  for (const char* fen : fens) {
+    const Search r = uciSearch(std::string("position fen ") + fen, "go depth 10", nullptr, {"--threads", "4"});
+    ASSERT_FALSE(r.info.empty()) << fen;
+    ASSERT_EQ(r.info.size(), 10u) << r.info.back();
+    for (size_t i = 0; i < r.info.size(); i++) {
+      EXPECT_EQ(infoField(r.info[i], "depth"), std::to_string(i + 1)) << r.info[i];
+      EXPECT_TRUE(legalIn(fen, infoField(r.info[i], "pv"))) << r.info[i];
+    }
+    EXPECT_EQ(bestmoveOf(r.bestmove), infoField(r.info.back(), "pv")) << fen;
+  }
+}
+
 // A hash size the system cannot give: the engine says so and goes on with the
 // tables it had (the same search as before, node for node), in UCI mode in an
 // info string, in xboard mode (--hash) on standard error.

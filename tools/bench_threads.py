@@ -1,19 +1,23 @@
 #!/usr/bin/env python3
 """The search-thread benchmark (make bench-threads): search_bench over the
 bench positions at 1, 2, 4 and 8 threads, each run pinned with taskset to as
-many cores as it has threads, giving nodes per second (summed over the
-threads) and the time to depth against one thread; then, unless --games is
-0, thread_match.py plays 4 threads against 1 at equal time.
+many cores as it has threads, giving from the same runs the nodes per second
+(summed over the threads) and the time to depth, each as a ratio to one
+thread; then, only when --games is given, thread_match.py plays 4 threads
+against 1 at equal time. --compare DIR measures a second build (another
+version's build folder) in the same interleaved rounds, line by line beside
+the first.
 
-Usage: bench_threads.py [--build-dir DIR] [--depth D] [--rounds N]
-                        [--threads 1,2,4,8] [--first-core N] [--games N]
-                        [--parallel N]
+Usage: bench_threads.py [--build-dir DIR] [--compare DIR] [--depth D]
+                        [--rounds N] [--threads 1,2,4,8] [--first-core N]
+                        [--games N] [--parallel N]
 The machine's load (uptime) is printed before and after: other work on the
 cores skews every figure. Only Python's standard library is used.
 """
 import argparse
 import os
 import re
+import statistics
 import subprocess
 import sys
 
@@ -34,37 +38,50 @@ def run_bench(bench, depth, threads, first_core):
     return nodes, seconds
 
 
+def report(name, runs, counts):
+    """runs[t]: (nodes, seconds) of each round. Best and median time, the
+    nps ratio of the best runs and the time-to-depth speed-up of the median
+    ones (a helper's timing varies more than its speed)."""
+    base_nodes, base_best = min(runs[counts[0]], key=lambda r: r[1])
+    base_median = statistics.median(r[1] for r in runs[counts[0]])
+    base_nps = base_nodes / base_best
+    print(name)
+    print("threads      nodes   best s median s        nps  nps ratio  time-to-depth speed-up (median, best)")
+    for t in counts:
+        nodes, best = min(runs[t], key=lambda r: r[1])
+        median = statistics.median(r[1] for r in runs[t])
+        print("%7d %10d %8.2f %8.2f %10.0f %10.2f %10.2f %6.2f" % (t, nodes, best, median, nodes / best,
+                                                                  nodes / best / base_nps, base_median / median,
+                                                                  base_best / best))
+
+
 def main():
     ap = argparse.ArgumentParser(description="search threads: speed, time to depth, 4 threads against 1")
     ap.add_argument("--build-dir", default=os.path.join(ROOT, "build", "release"))
+    ap.add_argument("--compare", default=None, metavar="DIR", help="a second build, measured in the same rounds")
     ap.add_argument("--depth", type=int, default=12)
-    ap.add_argument("--rounds", type=int, default=3, help="runs of each thread count, interleaved; the best counts")
+    ap.add_argument("--rounds", type=int, default=3, help="runs of each thread count, interleaved")
     ap.add_argument("--threads", default="1,2,4,8")
     ap.add_argument("--first-core", type=int, default=0)
-    ap.add_argument("--games", type=int, default=200)
+    ap.add_argument("--games", type=int, default=0, help="games of 4 threads against 1 afterwards (about 200 for"
+                                                          " an error of +-40 Elo, an hour)")
     ap.add_argument("--parallel", type=int, default=2, help="games at a time, 4 cores each")
     args = ap.parse_args()
 
     counts = [int(t) for t in args.threads.split(",")]
     if max(counts) + args.first_core > (os.cpu_count() or 1):
         print("note: %d cores, fewer than the largest thread count needs" % (os.cpu_count() or 1))
-    bench = os.path.join(args.build_dir, "search_bench")
+    builds = [args.build_dir] + ([args.compare] if args.compare else [])
+    runs = {b: {t: [] for t in counts} for b in builds}
     print("load before: %s" % uptime())
-    best = {}
-    for _ in range(args.rounds):
+    for r in range(args.rounds):
         for t in counts:
-            nodes, seconds = run_bench(bench, args.depth, t, args.first_core)
-            if t not in best or seconds < best[t][1]:
-                best[t] = (nodes, seconds)
-    base_nodes, base_seconds = best[counts[0]]
-    base_nps = base_nodes / base_seconds
-    print("depth %d over the bench positions, best of %d interleaved rounds; search time (each position's"
-          " set-up left out)" % (args.depth, args.rounds))
-    print("threads      nodes   time s        nps  nps ratio  time-to-depth speed-up")
-    for t in counts:
-        nodes, seconds = best[t]
-        print("%7d %10d %8.2f %10.0f %10.2f %10.2f" % (t, nodes, seconds, nodes / seconds,
-                                                        nodes / seconds / base_nps, base_seconds / seconds))
+            for b in (builds if r % 2 == 0 else builds[::-1]):
+                runs[b][t].append(run_bench(os.path.join(b, "search_bench"), args.depth, t, args.first_core))
+    print("depth %d over the bench positions, %d interleaved rounds; search time (each position's set-up left out)"
+          % (args.depth, args.rounds))
+    for b in builds:
+        report(b, runs[b], counts)
     print("load after: %s" % uptime())
     sys.stdout.flush()
     if args.games > 0:

@@ -7,6 +7,15 @@
 // with a stack of its own, which sets a lower bound.
 #pragma once
 
+// The engine is always one executable, never a shared library, so an ELF
+// build can reach this state at a fixed offset from the thread pointer (one
+// segment-relative access) instead of loading that offset from the GOT first.
+#if defined(__ELF__) && defined(__GNUC__)
+#define SEARCH_TLS_MODEL __attribute__((tls_model("local-exec")))
+#else
+#define SEARCH_TLS_MODEL
+#endif
+
 #if defined(_WIN32) && defined(__GNUC__) && !defined(__clang__)
 #define SEARCH_THREAD_LOCAL
 #define SEARCH_THREADS_SUPPORTED 1
@@ -17,6 +26,6 @@
 #define SEARCH_THREAD_LOCAL thread_local constinit
 #define SEARCH_THREADS_SUPPORTED 32
 #else
-#define SEARCH_THREAD_LOCAL thread_local constinit
+#define SEARCH_THREAD_LOCAL thread_local constinit SEARCH_TLS_MODEL
 #define SEARCH_THREADS_SUPPORTED 256
 #endif

@@ -73,6 +73,12 @@ void pollTimeAndInput() {
     return;
   }
   if (!pondering) checkSearchClock();
+  // Input waits for the next look, after the main search has taken the
+  // helper's iteration.
+  if (!searchAborted && helperIterationAhead()) {
+    searchAborted = 1;
+    return;
+  }
   // Input is left for the next look, so that the nodes alone end the think.
   // A level searches on the main thread alone, so its own count is the think's.
   if (thinkNodeLimit && nodeCount + qnodeCount >= thinkNodeLimit) {

@@ -2,7 +2,10 @@
 // and sleep on a condition between searches; each search hands them a
 // snapshot of the root, and each helper deepens on its own from it, odd
 // helpers one depth ahead, until the main search stops, filling the shared
-// tables with entries the main search is about to ask for.
+// tables with entries the main search is about to ask for. The first
+// iteration a helper finishes at each depth is kept: the main search takes
+// those of its own depth and the next ones as its own, and a helper starts
+// its next iteration past the deepest.
 #include "search/search_threads.h"
 
 #include <atomic>
@@ -12,6 +15,7 @@
 #include <new>
 
 #include "board/board_state.h"
+#include "driver/settings.h"
 #include "eval/evaluate.h"
 #include "movegen/movegen.h"
 #include "platform/thread_start.h"
@@ -19,8 +23,10 @@
 #include "search/poll.h"
 #include "search/search_state.h"
 #include "search/search_tables.h"
+#include "search/think.h"
 
 SEARCH_THREAD_LOCAL int searchThreadIndex = 0;
+uint64_t helperIterationsTaken = 0;
 
 namespace {
 // A helper looks at the stop flag every 1,024 nodes: it stops well within a
@@ -65,6 +71,30 @@ int helpersRunning = 0;
 bool helpersQuit = false;
 std::atomic<int> stopRequested{0};
 
+// The iterations the helpers have finished in this search (one line only),
+// the first finisher's of each depth; finishedDepth, the deepest of them (0:
+// none), is read without the lock.
+std::mutex finishedMutex;
+RootLine finishedLines[MAX_PLY];
+bool finishedAt[MAX_PLY];
+std::atomic<int> finishedDepth{0};
+// Set by the main thread's poll when it ended the iteration for a helper's.
+int abortedForHelper = 0;
+
+void publishIteration(int depth) {
+  std::lock_guard<std::mutex> lock(finishedMutex);
+  if (finishedAt[depth]) return;
+  finishedLines[depth] = rootLines[0];
+  finishedAt[depth] = true;
+  if (depth > finishedDepth.load(std::memory_order_relaxed)) finishedDepth.store(depth, std::memory_order_relaxed);
+}
+
+void forgetFinishedIterations() {
+  std::lock_guard<std::mutex> lock(finishedMutex);
+  std::memset(finishedAt, 0, sizeof(finishedAt));
+  finishedDepth.store(0, std::memory_order_relaxed);
+}
+
 void publishCounts(Helper& h) {
   h.nodes.store(nodeCount, std::memory_order_relaxed);
   h.qnodes.store(qnodeCount, std::memory_order_relaxed);
@@ -86,11 +116,19 @@ void helperSearch(Helper& h) {
   rootLineCount = 0;
   // Past the main search's depth limit too: a helper that stopped there would
   // leave its core idle while the main thread finishes its last iteration.
-  for (iterationDepth = 1 + (searchThreadIndex & 1); iterationDepth < MAX_PLY; iterationDepth++) {
+  const int stagger = searchThreadIndex & 1;
+  for (iterationDepth = 1 + stagger; iterationDepth < MAX_PLY; iterationDepth++) {
     if (stopRequested.load(std::memory_order_relaxed)) break;
+    // A depth another thread has finished would only repeat its work.
+    const int ahead = finishedDepth.load(std::memory_order_relaxed) + 1 + stagger;
+    if (ahead > iterationDepth && ahead < MAX_PLY) {
+      for (int d = iterationDepth; d < ahead; d++) iterationValue[d] = iterationValue[iterationDepth - 1];
+      iterationDepth = ahead;
+    }
     scoreDropped = 0;
     iterationValue[iterationDepth] = searchRootLines(checkers, side, iterationDepth, snapshot->lines, snapshot->moves);
     if (searchAborted) break;
+    if (snapshot->lines == 1 && rootLineCount > 0) publishIteration(iterationDepth);
   }
   publishCounts(h);
 }
@@ -177,6 +215,8 @@ void startHelpers(Bitboard checkers, int side, int lines, const RootMoveSet& mov
   snapshot->moves.excludedCount = 0;
   clearHelperCounts();
   stopRequested.store(0, std::memory_order_relaxed);
+  forgetFinishedIterations();
+  abortedForHelper = 0;
   {
     std::lock_guard<std::mutex> lock(poolMutex);
     helpersRunning = helperCount;
@@ -190,11 +230,48 @@ void stopHelpers() {
   stopRequested.store(1, std::memory_order_relaxed);
   std::unique_lock<std::mutex> lock(poolMutex);
   helpersIdle.wait(lock, [] { return helpersRunning == 0; });
+  // A later search of the main thread alone (a level's) must not see them.
+  forgetFinishedIterations();
 }
 
 int helperShouldStop() {
   publishCounts(*helpers[searchThreadIndex - 1]);
   return stopRequested.load(std::memory_order_relaxed);
+}
+
+bool helperIterationAhead() {
+  if (helperCount == 0 || finishedDepth.load(std::memory_order_relaxed) < iterationDepth) return false;
+  std::lock_guard<std::mutex> lock(finishedMutex);
+  if (!finishedAt[iterationDepth]) return false;
+  abortedForHelper = 1;
+  return true;
+}
+
+bool takeHelperIterations(int elapsedMs, int depthLimit) {
+  if (helperCount == 0) return false;
+  const int wasAborted = abortedForHelper;
+  abortedForHelper = 0;
+  const bool ownFinished = !searchAborted;
+  const int from = ownFinished ? iterationDepth + 1 : iterationDepth;
+  if (from > depthLimit || finishedDepth.load(std::memory_order_relaxed) < from) return false;
+  std::lock_guard<std::mutex> lock(finishedMutex);
+  // Only an unbroken run of depths: each depth's line is shown once, in order.
+  // (An abort for a helper has its depth there: entries stay until the end.)
+  if (!finishedAt[from]) return false;
+  if (ownFinished && postThinking && pvLength[0] > 0) printThinkingLine(elapsedMs);
+  for (int depth = from; depth <= depthLimit && depth < MAX_PLY && finishedAt[depth]; depth++) {
+    const RootLine& line = finishedLines[depth];
+    iterationDepth = depth;
+    iterationValue[depth] = line.value;
+    rootLines[0] = line;
+    rootLineCount = 1;
+    std::memcpy(pvTable[0], line.pv, sizeof(Move) * static_cast<size_t>(line.length));
+    pvLength[0] = line.length;
+    helperIterationsTaken++;
+    if (postThinking) printThinkingLine(elapsedMs);
+  }
+  if (wasAborted) searchAborted = 0;
+  return true;
 }
 
 namespace {

@@ -39,6 +39,26 @@ void stopHelpers();
 // A helper's poll: publishes its counts and tells whether to stop.
 int helperShouldStop();
 
+// The main thread's poll: true when a helper has finished an iteration at
+// the depth the main search is in (searches of one line only); the main
+// search then ends its iteration and takes the helper's.
+bool helperIterationAhead();
+
+// After an iteration of the main thread (finished, or ended by the clock, by
+// input or by helperIterationAhead), in a search of one line: when helpers
+// have finished the next depth (or that of an unfinished iteration), shows
+// the main one's line if it finished, then takes the helpers' iterations of
+// that depth and of each next one they finished, up to depthLimit, in turn
+// into iterationDepth, iterationValue, the root line and pvTable row 0,
+// showing each line (while postThinking is on); clears an abort that
+// helperIterationAhead caused and returns true. False, and nothing changes
+// or is shown, without such iterations.
+bool takeHelperIterations(int elapsedMs, int depthLimit);
+
+// How many iterations the main thread has taken from the helpers (a benchmark's
+// measure of the helpers' share).
+extern uint64_t helperIterationsTaken;
+
 // Nodes, quiescence nodes and evaluations of the current search summed over
 // all threads (the helpers' as last published, at most a poll behind while
 // they run, exact once stopHelpers has returned).

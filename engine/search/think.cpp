@@ -114,13 +114,14 @@ int deepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMov
     scoreDropped = 0;
     iterationValue[iterationDepth] = searchRootLines(checkers, side, iterationDepth, lines, moves);
     elapsedMs = static_cast<int>(wallClockMs() - searchStartMs);
+    const bool shown = lines == 1 && takeHelperIterations(elapsedMs, depthLimit);
     if (searchAborted && pvLength[0] == 0) {  // interrupted before any root move: not counted
       iterationDepth--;
       // The row still holds the last counted line; its length is that line's.
       pvLength[0] = rootLineCount > 0 ? rootLines[0].length : 0;
       break;
     }
-    if (postThinking && pvLength[0] > 0) printThinkingLine(elapsedMs);
+    if (postThinking && pvLength[0] > 0 && !shown) printThinkingLine(elapsedMs);
     // A forced mate within the depth searched cannot get shorter (with
     // several lines, once the last line shown is such a mate); past half the
     // soft limit another iteration would rarely finish.
