@@ -29,6 +29,7 @@ import json
 import math
 import os
 import queue
+import subprocess
 import sys
 import threading
 import time
@@ -184,6 +185,8 @@ def main():
     if not cores:
         for _ in range(parallel):
             pairs.put((None, None))
+    commit = subprocess.run(["git", "-C", match_pool.ROOT, "rev-parse", "--short", "HEAD"],
+                            capture_output=True, text=True).stdout.strip()
     lock = threading.Lock()
     start = time.time()
     tc_ms, inc_ms = int(args.tc * 1000), int(args.inc * 1000)
@@ -198,7 +201,7 @@ def main():
             r = uci_match.play_game(i, openings[(i // 2) % len(openings)], white, black, tc_ms, inc_ms)
         finally:
             pairs.put(pair)
-        r.update(match=name, first_white=first_white)
+        r.update(match=name, first_white=first_white, commit=commit)
         with lock:
             with open(log_path, "a") as f:
                 f.write(json.dumps(r) + "\n")
