@@ -15,11 +15,14 @@ per move (0.3 s) on three sets of positions:
 
 Players (--players, comma separated): q:ELO (Quorvane at UCI_Elo ELO),
 q:full, sf:ELO (stockfish at UCI_Elo ELO), sf:full. Players run --parallel
-at a time, each on a core of --cores with its own oracle. The oracle's
-scores are cached in build/tactics_oracle.json. Prints a Markdown table.
+at a time, each on a core of --cores with its own oracle. A level's move is
+a seeded draw and stockfish's limited play random, so one run of WAC-60 is
+good to about +-4: --runs N plays every set N times and shows the means.
+The oracle's scores are cached in build/tactics_oracle.json. Prints a
+Markdown table.
 
 Usage: tactics_profile.py [--engine PATH] [--players LIST] [--movetime MS]
-                          [--cores LIST] [--wac FILE] [--sts FILE]
+                          [--runs N] [--cores LIST] [--wac FILE] [--sts FILE]
 """
 import argparse
 import concurrent.futures
@@ -188,6 +191,7 @@ def main():
     ap.add_argument("--engine", default=os.path.join(match_pool.ROOT, "build", "release", "quorvane"))
     ap.add_argument("--players", default="q:1000,q:1200,q:1400,q:1700,q:2000,q:full,sf:1350,sf:1400,sf:1700,sf:2000")
     ap.add_argument("--movetime", type=int, default=300)
+    ap.add_argument("--runs", type=int, default=1)
     ap.add_argument("--cores", default="11,12")
     ap.add_argument("--wac", default=os.path.join(DATA, "wac.epd"))
     ap.add_argument("--sts", default=os.path.join(DATA, "sts.epd"))
@@ -224,17 +228,20 @@ def main():
 
     specs = [s for s in args.players.split(",") if s]
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(cores)) as pool:
-        rows = list(pool.map(run, specs))
+        counts = list(pool.map(run, specs * args.runs))
+    rows = [(spec, [sum(c[k] for s, c in counts if s == spec) / args.runs for k in range(3)]) for spec in specs]
     os.makedirs(os.path.dirname(CACHE), exist_ok=True)
     with lock:
         json.dump(cache, open(CACHE, "w"))
+    if args.runs > 1:
+        print("Means of %d runs.\n" % args.runs)
     print("| Player | WAC-60 solved | mates in 1-2 found (of %d) | blunders of %d cp+ (of %d) |" % (
         len(mates), BLUNDER_CP, len(quiet)))
     print("|---|---|---|---|")
     for spec, (solved, found, blunders) in rows:
         kind, level = spec.split(":")
         name = ("Quorvane " if kind == "q" else "stockfish ") + ("full strength" if level == "full" else level)
-        print("| %s | %d | %d | %d |" % (name, solved, found, blunders), flush=True)
+        print("| %s | %.1f | %.1f | %.1f |" % (name, solved, found, blunders), flush=True)
     return 0
 
 
