@@ -1,13 +1,13 @@
 // Quiescence search: resolves captures so that leaves are scored quiet.
 #include "search/quiescence.h"
 
+#include "board/zobrist.h"
 #include "eval/evaluate.h"
 #include "movegen/movegen.h"
 #include "search/move_order.h"
 #include "search/search_state.h"
 #include "search/see.h"
 #include "search/strength.h"
-#include "board/zobrist.h"
 
 int staticScore(int side) { return materialFor(side) + evaluatePosition(side); }
 
