@@ -137,8 +137,8 @@ def pinned(command, core):
     return command if core is None else "taskset -c %d %s" % (core, command)
 
 
-def player_engine(spec, engine, core):
-    kind, level = spec.split(":")
+def player_engine(who, engine, core):
+    kind, level = who.split(":")
     if kind == "q":
         options = ["OwnBook=false"]
         if level != "full":
@@ -161,9 +161,9 @@ def mate_plies(score):
     return uci_match.MATE_CP - score if score is not None and score > uci_match.MATE_CP - 100 else None
 
 
-def profile(spec, engine, core, sets, movetime, oracle):
+def profile(who, engine, core, sets, movetime, oracle):
     wac, mates, quiet = sets
-    player = player_engine(spec, engine, core)
+    player = player_engine(who, engine, core)
     solved = 0
     for fen, keys in wac:
         move = play(player, fen, movetime)
@@ -215,21 +215,21 @@ def main():
     slots = list(cores)
     slot_lock = threading.Lock()
 
-    def run(spec):
+    def run(who):
         with slot_lock:
             core = slots.pop()
         oracle = Oracle(core, cache, lock)
         try:
-            return spec, profile(spec, engine, core, (wac, mates, quiet), args.movetime, oracle)
+            return who, profile(who, engine, core, (wac, mates, quiet), args.movetime, oracle)
         finally:
             oracle.engine.close()
             with slot_lock:
                 slots.append(core)
 
-    specs = [s for s in args.players.split(",") if s]
+    wanted = [s for s in args.players.split(",") if s]
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(cores)) as pool:
-        counts = list(pool.map(run, specs * args.runs))
-    rows = [(spec, [sum(c[k] for s, c in counts if s == spec) / args.runs for k in range(3)]) for spec in specs]
+        counts = list(pool.map(run, wanted * args.runs))
+    rows = [(who, [sum(c[k] for s, c in counts if s == who) / args.runs for k in range(3)]) for who in wanted]
     os.makedirs(os.path.dirname(CACHE), exist_ok=True)
     with lock:
         json.dump(cache, open(CACHE, "w"))
@@ -238,8 +238,8 @@ def main():
     print("| Player | WAC-60 solved | mates in 1-2 found (of %d) | blunders of %d cp+ (of %d) |" % (
         len(mates), BLUNDER_CP, len(quiet)))
     print("|---|---|---|---|")
-    for spec, (solved, found, blunders) in rows:
-        kind, level = spec.split(":")
+    for who, (solved, found, blunders) in rows:
+        kind, level = who.split(":")
         name = ("Quorvane " if kind == "q" else "stockfish ") + ("full strength" if level == "full" else level)
         print("| %s | %.1f | %.1f | %.1f |" % (name, solved, found, blunders), flush=True)
     return 0
