@@ -196,11 +196,13 @@ match-long: build
 	python3 tools/long_match.py --engine $(RELEASE)/quorvane $(MATCH_ARGS)
 
 # Not part of `make test`: the strength levels against stockfish's rated
-# levels and a ladder of levels below them (about 40 minutes;
-# docs/strength.md). Options go through CALIBRATE_ARGS, e.g.
-# CALIBRATE_ARGS="--games 20".
+# levels and a ladder of levels below them at 60 s + 0.6 s (about 15 hours of
+# one pair of cores; docs/strength.md). It resumes the games already in
+# tools/calibration/games.jsonl, each appended as it ends, so it may be stopped
+# at any time. Options go through CALIBRATE_ARGS, e.g.
+# CALIBRATE_ARGS="--cores 9-12 --matches level:1400".
 calibrate: build
-	python3 tools/calibrate_strength.py --engine $(RELEASE)/quorvane $(CALIBRATE_ARGS)
+	python3 tools/calibrate_strength.py --engine $(RELEASE)/quorvane --resume $(CALIBRATE_ARGS)
 
 soak:
 	python3 tools/soak.py --build-dir $(SANITIZE) $(SOAK_ARGS)

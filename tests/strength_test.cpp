@@ -57,6 +57,10 @@ TEST(Strength, LevelsWeakenSteadilyDownTheRange) {
     EXPECT_GE(s.candidates, above.candidates) << elo;
     EXPECT_GE(s.maxLoss, above.maxLoss) << elo;
     EXPECT_GE(s.blindPerMille, above.blindPerMille) << elo;
+    EXPECT_GE(s.treeBlindPerMille, above.treeBlindPerMille) << elo;
+    // Fewer plies of an exchange is weaker; 0 follows every capture.
+    if (above.exchangePlies != 0) EXPECT_TRUE(s.exchangePlies != 0 && s.exchangePlies <= above.exchangePlies) << elo;
+    EXPECT_GE(s.exchangePlies, 0) << elo;
     EXPECT_GE(s.candidates, 1) << elo;
     above = s;
   }
@@ -141,5 +145,23 @@ TEST(Strength, AStoppedFirstIterationKeepsItsFinishedLines) {
   }
   EXPECT_GT(second, 0);
   EXPECT_LT(second, 20);
+  setLevelElo(LEVEL_DEFAULT_ELO);
+}
+
+// A level's blind spots and short exchanges end with its think: a full
+// search after it is the same, node for node, as one after a full search.
+TEST(Strength, FullSearchAfterALevelIsTheFullSearch) {
+  const char* fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+  const auto fullNodes = [fen] {
+    freshThink(fen);
+    const int side = board.sideToMove;
+    deepen(checkersOf(board.kingSquare[side], side), side, 7);
+    return nodeCount;
+  };
+  const uint64_t before = fullNodes();
+  levelMove(fen, LEVEL_MIN_ELO, 3);
+  EXPECT_EQ(treeBlindPerMille, 0);
+  EXPECT_EQ(exchangePlies, 0);
+  EXPECT_EQ(fullNodes(), before);
   setLevelElo(LEVEL_DEFAULT_ELO);
 }

@@ -1096,7 +1096,8 @@ TEST(Uci, StrengthLimitOffIsTheFullSearchAndEloSwitchSetsIt) {
             options.end());
   const Search level = readSearch(ask(s, position + "\ngo depth 7", "bestmove"));
   ASSERT_FALSE(level.info.empty());
-  EXPECT_LT(level.nodes, plain.nodes / 10) << level.info.back();
+  EXPECT_LE(level.nodes, levelSettings(1000).nodes) << level.info.back();
+  EXPECT_LT(level.nodes, plain.nodes) << level.info.back();
   sendLine(s, "quit");
   EXPECT_EQ(endSession(s), 0);
 }

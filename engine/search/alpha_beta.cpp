@@ -14,6 +14,7 @@
 #include "search/root_lines.h"
 #include "search/search_state.h"
 #include "search/search_tables.h"
+#include "search/strength.h"
 
 int nullMoveReduction(int depth, int margin) {
   int n = 0;
@@ -56,7 +57,10 @@ int alphaBeta(Bitboard checkers, int side, int depth, int ply, int alpha, int be
   // 3. Rule draws (one earlier occurrence is enough inside the tree).
   const uint64_t key = positionKey(side);
   if (ply > 0 && drawByRule(key, 1)) return 0;
-  if (depth == 0) return quiescenceSearch(checkers, side, ply, alpha, beta);
+  if (depth == 0) {
+    if (exchangePlies) exchangeFromPly = ply;
+    return quiescenceSearch(checkers, side, ply, alpha, beta);
+  }
   keyHistory[board.moveClock & HISTORY_MASK] = key;
 
   // 4. Bound table: a stored bound may cut the node and sizes the null move.
@@ -111,6 +115,7 @@ int alphaBeta(Bitboard checkers, int side, int depth, int ply, int alpha, int be
   const int entryAlpha = alpha;
   bool first = true;
   int searched = 0;
+  int overlooked = 0;
   Move* list = moveLists[ply];
   int& count = moveListCount[ply];
   for (int stage = 1; stage <= 3; stage++) {
@@ -131,6 +136,11 @@ int alphaBeta(Bitboard checkers, int side, int depth, int ply, int alpha, int be
       const Move m = stage == 1 ? list[0] : stage == 2 ? pickByCapture(list, count, i) : pickByHistory(list, count, i, ply);
       if (stage > 1 && m == hashMove) continue;
       if (ply == 0 && !beginRootMove(m, searched)) continue;
+      // A level's blind spots; a check is always answered.
+      if (treeBlindPerMille && ply > 0 && !checkers && levelOverlooks(key, m, ply)) {
+        overlooked++;
+        continue;
+      }
 
       makeMove(m, side);
       // The child's table entries, for the usual depth; a changed depth asks again below.
@@ -192,7 +202,7 @@ int alphaBeta(Bitboard checkers, int side, int depth, int ply, int alpha, int be
   }
 
   // 10. No move at all: mated or stalemated. Otherwise an upper bound unless alpha rose.
-  if (searched == 0) return checkers ? ply - MATE_SCORE : 0;
+  if (searched == 0) return checkers ? ply - MATE_SCORE : overlooked ? staticScore(side) : 0;
   if (searchAborted) return alpha;
   if (pvNode) {
     // A root searched over some of its moves only says nothing about the position.

@@ -1,11 +1,13 @@
 // Quiescence search: resolves captures so that leaves are scored quiet.
 #include "search/quiescence.h"
 
+#include "board/zobrist.h"
 #include "eval/evaluate.h"
 #include "movegen/movegen.h"
 #include "search/move_order.h"
 #include "search/search_state.h"
 #include "search/see.h"
+#include "search/strength.h"
 
 int staticScore(int side) { return materialFor(side) + evaluatePosition(side); }
 
@@ -37,8 +39,11 @@ int quiescenceSearch(Bitboard checkers, int side, int ply, int alpha, int beta) 
     generateEvasions(checkers, ~pinned, side, king, list, count);
     if (count == 0) return ply - MATE_SCORE;
   } else {
+    // A level follows an exchange only so far, then takes the position as it stands.
+    if (exchangePlies && ply - exchangeFromPly >= exchangePlies) return best > -MATE_SCORE ? best : staticScore(side);
     generateCaptures(side, king, pinned, list, count);
   }
+  const uint64_t key = treeBlindPerMille && !checkers ? positionKey(side) : 0;
 
   for (int i = 0; i < count; i++) {
     const Move m = pickByCapture(list, count, i);
@@ -46,6 +51,7 @@ int quiescenceSearch(Bitboard checkers, int side, int ply, int alpha, int beta) 
     if (!checkers && !movePromotion(m) && pieceValue[movePiece(m)] > pieceValue[moveCaptured(m)] &&
         staticExchange(m) < 0)
       continue;
+    if (key && levelOverlooks(key, m, ply)) continue;
     makeMove(m, side);
     qnodeCount++;
     const int v = -quiescenceSearch(checkersOf(board.kingSquare[side ^ 1], side ^ 1), side ^ 1, ply + 1, -beta, -alpha);

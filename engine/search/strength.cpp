@@ -1,5 +1,6 @@
 // Strength levels: the settings of each level, the seeded choice among the
-// best root moves, the level's think and its human time per move.
+// best root moves, the blind spots of its calculation, the level's think and
+// its human time per move.
 #include "search/strength.h"
 
 #include <cmath>
@@ -18,17 +19,27 @@
 
 int strengthLimited = 0;
 int strengthElo = LEVEL_DEFAULT_ELO;
+int treeBlindPerMille = 0;
+uint64_t treeBlindSalt = 0;
+int exchangePlies = 0;
+SEARCH_THREAD_LOCAL int exchangeFromPly = 0;
 
 namespace {
 // The levels between these points are interpolated: the nodes geometrically,
-// the rest linearly. Tuned by matches against a rated opponent (README).
+// the rest linearly. Tuned on the tactics profile (WAC-60 beside stockfish's
+// levels) and by matches on the book's lines (docs/strength.md).
 struct LevelPoint {
   int elo;
   LevelSettings settings;
 };
 constexpr LevelPoint levelPoints[] = {
-    {800, {3100, 4, 147, 97}},     {1000, {5000, 4, 122, 62}},   {1200, {7700, 3, 105, 45}},
-    {1400, {11000, 3, 88, 24}},   {1700, {80000, 2, 30, 0}},    {2000, {6000000, 1, 0, 0}},
+    {800, {9000, 4, 60, 97, 120, 1}},
+    {1000, {15000, 4, 45, 40, 90, 2}},
+    {1200, {30000, 3, 45, 40, 45, 4}},
+    {1400, {75000, 3, 35, 24, 35, 5}},
+    {1700, {150000, 2, 15, 0, 34, 6}},
+    {1850, {300000, 2, 8, 0, 30, 8}},
+    {2000, {6000000, 1, 0, 0, 6, 0}},
 };
 constexpr int LEVEL_POINTS = sizeof(levelPoints) / sizeof(levelPoints[0]);
 static_assert(levelPoints[0].elo == LEVEL_MIN_ELO && levelPoints[LEVEL_POINTS - 1].elo == LEVEL_MAX_ELO);
@@ -65,10 +76,15 @@ LevelSettings levelSettings(int elo) {
   s.nodes = static_cast<uint64_t>(static_cast<double>(a.settings.nodes) *
                                       std::pow(static_cast<double>(b.settings.nodes) / a.settings.nodes, t) +
                                   0.5);
-  s.candidates = static_cast<int>(std::lround(a.settings.candidates + (b.settings.candidates - a.settings.candidates) * t));
-  s.maxLoss = static_cast<int>(std::lround(a.settings.maxLoss + (b.settings.maxLoss - a.settings.maxLoss) * t));
-  s.blindPerMille =
-      static_cast<int>(std::lround(a.settings.blindPerMille + (b.settings.blindPerMille - a.settings.blindPerMille) * t));
+  const auto between = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
+  s.candidates = between(a.settings.candidates, b.settings.candidates);
+  s.maxLoss = between(a.settings.maxLoss, b.settings.maxLoss);
+  s.blindPerMille = between(a.settings.blindPerMille, b.settings.blindPerMille);
+  s.treeBlindPerMille = between(a.settings.treeBlindPerMille, b.settings.treeBlindPerMille);
+  // Fewer plies is weaker, but 0 is every ply: a level between a limited
+  // and an unlimited point keeps the limit.
+  s.exchangePlies = a.settings.exchangePlies == 0 ? 0 : b.settings.exchangePlies == 0 ? a.settings.exchangePlies
+                                                         : between(a.settings.exchangePlies, b.settings.exchangePlies);
   return s;
 }
 
@@ -163,7 +179,11 @@ int deepenAtLevel(Bitboard checkers, int side, int depthLimit, const RootMoveSet
   nodeLimitReached = 0;
   clearHelperCounts();  // the helpers stay idle: the level's nodes are its own
   const RootMoveSet& moves = movesSeen(checkers, side, level.blindPerMille, allowed);
+  treeBlindPerMille = level.treeBlindPerMille;
+  treeBlindSalt = nextRandom();
+  exchangePlies = level.exchangePlies;
   const int elapsedMs = deepenLines(checkers, side, depthLimit, level.candidates, moves);
+  treeBlindPerMille = exchangePlies = 0;
   thinkNodeLimit = 0;
   pollIntervalMask = savedMask;
   // Spent nodes end the search, not the think: the move still waits for its time.

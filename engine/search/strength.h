@@ -1,11 +1,13 @@
 // Playing strength for people: a level in Elo points makes the engine search
-// fewer nodes, pick now and then a somewhat worse move among its best few
-// (more often and worse the lower the level), and take a human time per move.
+// fewer nodes, overlook moves in its calculation and misjudge long exchanges
+// as a person of that rating does, pick now and then a somewhat worse move
+// among its best few, and take a human time per move.
 #pragma once
 
 #include <cstdint>
 
 #include "board/types.h"
+#include "platform/search_thread_local.h"
 #include "search/root_lines.h"
 
 constexpr int LEVEL_MIN_ELO = 800;
@@ -23,16 +25,45 @@ void setLevelElo(int elo);
 
 // What a level does: the nodes of one think (main and quiescence nodes), the
 // root moves it weighs, how many centipawns below the best a move it may
-// choose can lie, and how many root moves in a thousand it overlooks (a
-// person's blind spots: a weak player misses a capture or a mate in one now
-// and then because the move never came to mind).
+// choose can lie, how many root moves in a thousand it overlooks (a person's
+// blind spots: a weak player misses a capture or a mate in one now and then
+// because the move never came to mind), how many moves in a thousand it
+// overlooks two plies into its calculation (the follow-up of a combination,
+// the reply that wins a piece; see levelOverlooks), and how many
+// captures of an exchange it follows past its horizon (0: all of them).
 struct LevelSettings {
   uint64_t nodes;
   int candidates;
   int maxLoss;
   int blindPerMille;
+  int treeBlindPerMille;
+  int exchangePlies;
 };
 LevelSettings levelSettings(int elo);
+
+// Inside a level's think: the moves in a thousand overlooked two plies below
+// the root (0 at full strength, and the search is the full one), the salt
+// that picks them for this think, and the plies of captures the quiescence
+// search follows (0: all).
+extern int treeBlindPerMille;
+extern uint64_t treeBlindSalt;
+extern int exchangePlies;
+// The ply at which the current quiescence search began.
+extern SEARCH_THREAD_LOCAL int exchangeFromPly;
+
+// Whether the level overlooks move m in the position of key at ply (>= 1).
+// The same position shows the same moves throughout one think, so the
+// tables stay consistent. The share grows with the square of the ply: the
+// direct reply is seen nearly always, a line four plies on is a haze, as a
+// person's calculation fades with its length.
+inline bool levelOverlooks(uint64_t key, Move m, int ply) {
+  uint64_t z = key ^ treeBlindSalt ^ (static_cast<uint64_t>(m) * 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 31)) * 0xBF58476D1CE4E5B9ull;
+  z ^= z >> 29;
+  const int p = ply < 16 ? ply : 16;
+  const int rate = treeBlindPerMille * p * p / 4;
+  return static_cast<int>(z % 1000) < rate;
+}
 
 // Seeds the level's move choice (from processSeed at start-up; tests fix it).
 void seedLevelChoice(uint64_t seed);
