@@ -32,6 +32,7 @@ import re
 import sys
 import threading
 
+import make_openings
 import match_pool
 import uci_match
 
@@ -54,19 +55,6 @@ def read_epd(path):
         m = re.search(r"\bbm ([^;]*);", line)
         out.append((fen, m.group(1).split() if m else []))
     return out
-
-
-def placement(fen):
-    squares = {}
-    for r, row in enumerate(fen.split()[0].split("/")):
-        f = 0
-        for c in row:
-            if c.isdigit():
-                f += int(c)
-            else:
-                squares["abcdefgh"[f] + str(8 - r)] = c
-                f += 1
-    return squares
 
 
 def san_matches(san, move, squares):
@@ -167,7 +155,7 @@ def profile(who, engine, core, sets, movetime, oracle):
     solved = 0
     for fen, keys in wac:
         move = play(player, fen, movetime)
-        squares = placement(fen)
+        squares = make_openings.board_of(fen)
         solved += any(san_matches(k, move, squares) for k in keys)
     found = 0
     for fen, plies in mates:
