@@ -809,6 +809,7 @@ std::string bestmoveOf(const std::string& line) { return line.size() > 9 ? line.
 // xboard mode as the judge: the move played in the position is legal.
 bool legalIn(const std::string& fen, const std::string& move) {
   const EngineRun run = runEngine("force\nsetboard " + fen + "\n" + move + "\nquit\n");
+  if (run.status != 0) ADD_FAILURE() << "the engine that checks " << move << " ended with status " << run.status << ": " << run.err;
   return run.status == 0 && run.err.empty() && !move.empty();
 }
 }  // namespace
