@@ -59,8 +59,8 @@ export class Engine {
 
   // The option's range as the engine states it, e.g. {min: 800, max: 2000}.
   range(name) {
-    const spec = this.options.get(name) || ""
-    const min = /\bmin (-?\d+)/.exec(spec), max = /\bmax (-?\d+)/.exec(spec)
+    const declared = this.options.get(name) || ""
+    const min = /\bmin (-?\d+)/.exec(declared), max = /\bmax (-?\d+)/.exec(declared)
     return min && max ? {min: Number(min[1]), max: Number(max[1])} : null
   }
 
