@@ -27,7 +27,8 @@ SEARCH_THREAD_LOCAL int exchangeFromPly = 0;
 namespace {
 // The levels between these points are interpolated: the nodes geometrically,
 // the rest linearly. Tuned on the tactics profile (WAC-60 beside stockfish's
-// levels) and by matches on the book's lines (docs/strength.md).
+// levels), by matches on the book's lines and by the calibration at 60 s +
+// 0.6 s (docs/strength.md); the top is the full search.
 struct LevelPoint {
   int elo;
   LevelSettings settings;
@@ -37,9 +38,9 @@ constexpr LevelPoint levelPoints[] = {
     {1000, {15000, 4, 45, 40, 90, 2}},
     {1200, {30000, 3, 45, 40, 45, 4}},
     {1400, {75000, 3, 35, 24, 35, 5}},
-    {1700, {150000, 2, 15, 0, 34, 6}},
-    {1850, {300000, 2, 8, 0, 30, 8}},
-    {2000, {6000000, 1, 0, 0, 6, 0}},
+    {1700, {600000, 2, 8, 0, 28, 8}},
+    {1850, {1800000, 2, 4, 0, 22, 12}},
+    {2000, {100000000, 1, 0, 0, 0, 0}},
 };
 constexpr int LEVEL_POINTS = sizeof(levelPoints) / sizeof(levelPoints[0]);
 static_assert(levelPoints[0].elo == LEVEL_MIN_ELO && levelPoints[LEVEL_POINTS - 1].elo == LEVEL_MAX_ELO);
