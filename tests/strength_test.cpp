@@ -58,6 +58,7 @@ TEST(Strength, LevelsWeakenSteadilyDownTheRange) {
     EXPECT_GE(s.maxLoss, above.maxLoss) << elo;
     EXPECT_GE(s.blindPerMille, above.blindPerMille) << elo;
     EXPECT_GE(s.treeBlindPerMille, above.treeBlindPerMille) << elo;
+    EXPECT_GE(s.sacrificeBlindPerMille, above.sacrificeBlindPerMille) << elo;
     // Fewer plies of an exchange is weaker; 0 follows every capture.
     if (above.exchangePlies != 0) EXPECT_TRUE(s.exchangePlies != 0 && s.exchangePlies <= above.exchangePlies) << elo;
     EXPECT_GE(s.exchangePlies, 0) << elo;

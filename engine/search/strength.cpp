@@ -15,6 +15,7 @@
 #include "search/search_state.h"
 #include "search/search_tables.h"
 #include "search/search_threads.h"
+#include "search/see.h"
 #include "search/think.h"
 
 int strengthLimited = 0;
@@ -34,13 +35,13 @@ struct LevelPoint {
   LevelSettings settings;
 };
 constexpr LevelPoint levelPoints[] = {
-    {800, {9000, 4, 60, 97, 120, 1}},
-    {1000, {15000, 4, 45, 40, 90, 2}},
-    {1200, {30000, 3, 45, 40, 45, 4}},
-    {1400, {75000, 3, 35, 24, 35, 5}},
-    {1700, {600000, 2, 8, 0, 28, 8}},
-    {1850, {1800000, 2, 4, 0, 22, 12}},
-    {2000, {100000000, 1, 0, 0, 0, 0}},
+    {800, {9000, 4, 60, 97, 120, 1, 600}},
+    {1000, {13000, 4, 45, 40, 70, 2, 400}},
+    {1200, {30000, 3, 45, 40, 45, 4, 250}},
+    {1400, {75000, 3, 35, 24, 35, 5, 0}},
+    {1700, {600000, 2, 8, 0, 28, 8, 0}},
+    {1850, {1200000, 2, 4, 0, 22, 12, 0}},
+    {2000, {100000000, 1, 0, 0, 0, 0, 0}},
 };
 constexpr int LEVEL_POINTS = sizeof(levelPoints) / sizeof(levelPoints[0]);
 static_assert(levelPoints[0].elo == LEVEL_MIN_ELO && levelPoints[LEVEL_POINTS - 1].elo == LEVEL_MAX_ELO);
@@ -82,6 +83,7 @@ LevelSettings levelSettings(int elo) {
   s.maxLoss = between(a.settings.maxLoss, b.settings.maxLoss);
   s.blindPerMille = between(a.settings.blindPerMille, b.settings.blindPerMille);
   s.treeBlindPerMille = between(a.settings.treeBlindPerMille, b.settings.treeBlindPerMille);
+  s.sacrificeBlindPerMille = between(a.settings.sacrificeBlindPerMille, b.settings.sacrificeBlindPerMille);
   // Fewer plies is weaker, but 0 is every ply: a level between a limited
   // and an unlimited point keeps the limit.
   s.exchangePlies = a.settings.exchangePlies == 0 ? 0 : b.settings.exchangePlies == 0 ? a.settings.exchangePlies
@@ -156,16 +158,19 @@ int deepenLines(Bitboard checkers, int side, int depthLimit, int lines, const Ro
 
 // The root moves of `allowed` that come to mind this time; all of them when
 // none would.
-const RootMoveSet& movesSeen(Bitboard checkers, int side, int blindPerMille, const RootMoveSet& allowed) {
+const RootMoveSet& movesSeen(Bitboard checkers, int side, const LevelSettings& level, const RootMoveSet& allowed) {
   seenMoves.allowedCount = seenMoves.excludedCount = 0;
-  if (blindPerMille <= 0) return allowed;
+  if (level.blindPerMille <= 0 && level.sacrificeBlindPerMille <= 0) return allowed;
   generateMoves(checkers, side, 0, true, true);
   int candidates = 0;
   for (int i = 0; i < moveListCount[0]; i++) {
     const Move m = moveLists[0][i];
     if (!rootSetHolds(allowed, m)) continue;
     candidates++;
-    if (static_cast<int>(nextRandom() % 1000) >= blindPerMille) seenMoves.allowed[seenMoves.allowedCount++] = m;
+    const int rate = level.sacrificeBlindPerMille > level.blindPerMille && staticExchange(m) < 0
+                         ? level.sacrificeBlindPerMille
+                         : level.blindPerMille;
+    if (static_cast<int>(nextRandom() % 1000) >= rate) seenMoves.allowed[seenMoves.allowedCount++] = m;
   }
   if (seenMoves.allowedCount == 0 || seenMoves.allowedCount == candidates) return allowed;
   return seenMoves;
@@ -179,7 +184,7 @@ int deepenAtLevel(Bitboard checkers, int side, int depthLimit, const RootMoveSet
   thinkNodeLimit = level.nodes;
   nodeLimitReached = 0;
   clearHelperCounts();  // the helpers stay idle: the level's nodes are its own
-  const RootMoveSet& moves = movesSeen(checkers, side, level.blindPerMille, allowed);
+  const RootMoveSet& moves = movesSeen(checkers, side, level, allowed);
   treeBlindPerMille = level.treeBlindPerMille;
   treeBlindSalt = nextRandom();
   exchangePlies = level.exchangePlies;

@@ -29,8 +29,10 @@ void setLevelElo(int elo);
 // blind spots: a weak player misses a capture or a mate in one now and then
 // because the move never came to mind), how many moves in a thousand it
 // overlooks two plies into its calculation (the follow-up of a combination,
-// the reply that wins a piece; see levelOverlooks), and how many
-// captures of an exchange it follows past its horizon (0: all of them).
+// the reply that wins a piece; see levelOverlooks), how many
+// captures of an exchange it follows past its horizon (0: all of them), and
+// how many root moves in a thousand that give material away it overlooks (a
+// weak player sees the piece he can take, seldom the one he could offer).
 struct LevelSettings {
   uint64_t nodes;
   int candidates;
@@ -38,6 +40,7 @@ struct LevelSettings {
   int blindPerMille;
   int treeBlindPerMille;
   int exchangePlies;
+  int sacrificeBlindPerMille;
 };
 LevelSettings levelSettings(int elo);
 
