@@ -60,7 +60,9 @@ TEST(Strength, LevelsWeakenSteadilyDownTheRange) {
     EXPECT_GE(s.treeBlindPerMille, above.treeBlindPerMille) << elo;
     EXPECT_GE(s.sacrificeBlindPerMille, above.sacrificeBlindPerMille) << elo;
     // Fewer plies of an exchange is weaker; 0 follows every capture.
-    if (above.exchangePlies != 0) EXPECT_TRUE(s.exchangePlies != 0 && s.exchangePlies <= above.exchangePlies) << elo;
+    if (above.exchangePlies != 0) {
+      EXPECT_TRUE(s.exchangePlies != 0 && s.exchangePlies <= above.exchangePlies) << elo;
+    }
     EXPECT_GE(s.exchangePlies, 0) << elo;
     EXPECT_GE(s.candidates, 1) << elo;
     above = s;
