@@ -46,8 +46,18 @@ constexpr LevelPoint levelPoints[] = {
 constexpr int LEVEL_POINTS = sizeof(levelPoints) / sizeof(levelPoints[0]);
 static_assert(levelPoints[0].elo == LEVEL_MIN_ELO && levelPoints[LEVEL_POINTS - 1].elo == LEVEL_MAX_ELO);
 
-// Fine enough that a level's node count is kept to within a few per cent.
+// A level looks at its node count every 32 nodes, so that a small budget is
+// kept to within a few per cent, but a budget of millions only some 16,384
+// times a think: each look reads the clock, and looking every 32 nodes slowed
+// the top level, the full search, by a tenth for no gain in precision.
 constexpr int LEVEL_POLL_MASK = 0x1F;
+constexpr uint64_t LEVEL_POLLS_PER_THINK = 16384;
+
+int levelPollMask(uint64_t nodes, int fullMask) {
+  uint64_t mask = LEVEL_POLL_MASK;
+  while (mask < static_cast<uint64_t>(fullMask) && (mask + 1) * 2 <= nodes / LEVEL_POLLS_PER_THINK) mask = mask * 2 + 1;
+  return static_cast<int>(mask);
+}
 constexpr int PACE_MAX_MS = 10000;
 constexpr int PACE_STEP_MS = 5;
 
@@ -180,7 +190,7 @@ const RootMoveSet& movesSeen(Bitboard checkers, int side, const LevelSettings& l
 int deepenAtLevel(Bitboard checkers, int side, int depthLimit, const RootMoveSet& allowed) {
   const LevelSettings level = levelSettings(strengthElo);
   const int savedMask = pollIntervalMask;
-  pollIntervalMask = LEVEL_POLL_MASK;
+  pollIntervalMask = levelPollMask(level.nodes, savedMask);
   thinkNodeLimit = level.nodes;
   nodeLimitReached = 0;
   clearHelperCounts();  // the helpers stay idle: the level's nodes are its own
