@@ -61,31 +61,50 @@ run: build
 
 # The Debian packages the tests need (tools/install-test-deps.sh), then the
 # page's libraries and puppeteer-core for the browser tests, as pinned in
-# web/package-lock.json (only when the lock file changed).
+# web/package-lock.json.
 deps:
 	./tools/install-test-deps.sh
-	@if [ ! web/node_modules/.package-lock.json -nt web/package-lock.json ]; then \
-	  if [ "$$(id -u)" = 0 ] && command -v npm >/dev/null 2>&1; then cd web && npm ci --no-audit --no-fund --loglevel=error; \
-	  else echo "web/node_modules is missing or older than web/package-lock.json (npm ci in web/, or run as root)" >&2; fi; fi
+	@if command -v npm >/dev/null 2>&1; then $(MAKE) --no-print-directory $(WEB_MODULES); \
+	  else echo "deps: no npm, so web/node_modules stays as it is (npm ci in web/ fills it)" >&2; fi
+
+# npm ci in web/ whenever web/package-lock.json is newer than what npm ci last
+# installed there (make deps, web, serve-web and npm).
+WEB_MODULES := web/node_modules/.package-lock.json
+$(WEB_MODULES): web/package-lock.json
+	@command -v npm >/dev/null 2>&1 || { echo "the page's libraries in web/node_modules need npm (apt-get install npm)" >&2; exit 1; }
+	cd web && npm ci --no-audit --no-fund --loglevel=error
 
 test: deps test-release test-sanitize test-tsan fuzz
 
-# The web tests (tests/web) test build/web, built first where emscripten is installed.
-WEB_FOR_TESTS := $(if $(shell command -v em++ 2>/dev/null),web)
-test-release: build-tests $(WEB_FOR_TESTS)
-	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
+# ctest in the current folder, then each skipped test with the reason it
+# printed (ctest's own summary only names them).
+CTEST_RUN = python3 $(CURDIR)/tools/run_ctest.py --output-on-failure -j $(JOBS)
+
+# The web tests (tests/web) test build/web. What to build is decided as this
+# runs, after the deps step of make test has installed what it could, not
+# when make reads this file: with emscripten build/web is built, and with
+# Chromium as well every web test must run (QUORVANE_WEB_REQUIRED turns a
+# web test's skip into a failure).
+CHROMIUM ?= /usr/bin/chromium
+HAVE_EMSCRIPTEN := command -v em++ >/dev/null 2>&1
+test-release: build-tests
+	@if $(HAVE_EMSCRIPTEN); then $(MAKE) --no-print-directory web; \
+	  else echo "test-release: no em++ (Debian's emscripten), so build/web is not built and the web tests skip"; fi
+	cd $(RELEASE) && if $(HAVE_EMSCRIPTEN) && [ -x "$(CHROMIUM)" ]; then export QUORVANE_WEB_REQUIRED=1; \
+	  else echo "test-release: the web tests may skip: no emscripten or no Chromium at $(CHROMIUM)"; fi && \
+	  $(CTEST_RUN)
 
 test-sanitize:
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON -DQUORVANE_TESTS=ON $(DEV_FLAGS) >/dev/null
 	cmake --build $(SANITIZE) -j $(JOBS)
-	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 $(CTEST_RUN)
 
 # The engine under ThreadSanitizer, running only the tests that start search
 # threads (the Threads suite); the rest is single-threaded and covered above.
 test-tsan:
 	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_TSAN=ON -DQUORVANE_WERROR=ON -DQUORVANE_TESTS=ON -DQUORVANE_WINE_TESTS=OFF $(DEV_FLAGS) >/dev/null
 	cmake --build $(TSAN) -j $(JOBS) --target quorvane quorvane_tests
-	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) -R '^Threads\.'
+	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(CTEST_RUN) -R '^Threads\.'
 
 # Statically linked Windows binaries, by clang with the runtime of mingw-w64:
 # build/windows/quorvane.exe (and the benchmarks). The release build's tests
@@ -120,7 +139,7 @@ cross:
 WEB := build/web
 WEB_ENV := NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
 WEB_CMAKE := -DCMAKE_BUILD_TYPE=Release $(DEV_FLAGS)
-web:
+web: $(WEB_MODULES)
 	$(WEB_ENV) emcmake cmake -S . -B build/web-single $(WEB_CMAKE) >/dev/null
 	$(WEB_ENV) cmake --build build/web-single -j $(JOBS)
 	$(WEB_ENV) emcmake cmake -S . -B build/web-threads $(WEB_CMAKE) -DQUORVANE_WEB_THREADS=ON >/dev/null

@@ -1,7 +1,9 @@
-// Shared pieces of the engine's web tests: the exit code that tells ctest a
-// test was skipped, where the web build lies, and a log of an engine's
-// output lines that a test can wait on.
-import { existsSync } from 'node:fs';
+// Shared pieces of the web tests: the exit code that tells ctest a test was
+// skipped (and the failure it becomes where the test command built the web
+// page for them), where the web build lies, and a log of an engine's output
+// lines that a test can wait on.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -9,7 +11,13 @@ export const SKIP = 77;
 export const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const webDir = path.join(sourceDir, 'build', 'web');
 
+// make test sets QUORVANE_WEB_REQUIRED where it has built build/web and
+// found Chromium: then nothing a web test needs may be missing.
 export function skip(reason) {
+  if (process.env.QUORVANE_WEB_REQUIRED) {
+    console.log(`failed: ${reason}, though the test command built the web page for this test`);
+    process.exit(1);
+  }
   console.log(`skipped: ${reason}`);
   process.exit(SKIP);
 }
@@ -18,6 +26,20 @@ export function requireWebBuild() {
   for (const f of ['quorvane.js', 'quorvane.wasm', 'quorvane-threads.js', 'worker.js', 'host.js']) {
     if (!existsSync(path.join(webDir, 'engine', f))) skip(`no build/web/engine/${f} (make web builds it)`);
   }
+}
+
+// The npm package as a user gets it: packed from the web build by
+// tools/build_npm.mjs and installed from its tgz (offline) into a new project
+// in work; returns that project's folder.
+export function installPackage(work) {
+  const tgz = execFileSync('node', [path.join(sourceDir, 'tools', 'build_npm.mjs'), path.join(work, 'pack')],
+    { encoding: 'utf8' }).trim();
+  if (!/^quorvane-\d+\.\d+\.\d+\.tgz$/.test(path.basename(tgz))) throw new Error(`packed ${tgz}`);
+  const user = path.join(work, 'user');
+  mkdirSync(user, { recursive: true });
+  writeFileSync(path.join(user, 'package.json'), '{ "name": "user", "private": true }\n');
+  execFileSync('npm', ['install', '--offline', '--no-audit', '--no-fund', tgz], { cwd: user, stdio: 'inherit' });
+  return user;
 }
 
 // A string test matches the line itself or its first words; a RegExp

@@ -1,26 +1,21 @@
 // The npm package as a user gets it: packed from the web build, installed
 // from its tgz into an empty folder (offline), its quorvane command driven
 // through a pipe as a UCI front end drives an engine (a search, the bench
-// signature, quit), and its JavaScript API used from a script that node must
-// leave by itself once the engines have quit.
+// signature, quit), its command lines beside the native ones (its own usage,
+// the bench after the search switches), and its JavaScript API used from a
+// script that node must leave by itself once the engines have quit.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
-import { LineLog, requireWebBuild, sourceDir } from './engine_lines.mjs';
+import { installPackage, LineLog, requireWebBuild } from './engine_lines.mjs';
 
 requireWebBuild();
 const work = mkdtempSync(path.join(tmpdir(), 'quorvane-npm-'));
 try {
-  const tgz = execFileSync('node', [path.join(sourceDir, 'tools', 'build_npm.mjs'), path.join(work, 'pack')],
-    { encoding: 'utf8' }).trim();
-  assert.match(path.basename(tgz), /^quorvane-\d+\.\d+\.\d+\.tgz$/);
-  const user = path.join(work, 'user');
-  execFileSync('mkdir', ['-p', user]);
-  writeFileSync(path.join(user, 'package.json'), '{ "name": "user", "private": true }\n');
-  execFileSync('npm', ['install', '--offline', '--no-audit', '--no-fund', tgz], { cwd: user, stdio: 'inherit' });
+  const user = installPackage(work);
 
   // The command, as a front end starts it.
   const child = spawn(path.join(user, 'node_modules', '.bin', 'quorvane'), [], { cwd: user });
@@ -41,6 +36,28 @@ try {
   await log.waitFor('Nodes searched: 21397516', 300000);
   send('quit');
   assert.equal(await exited, 0);
+
+  // Its command lines: the bench and --version are the engine's own, also
+  // after the switches that the engine takes from anywhere (as natively:
+  // quorvane --threads 4 bench); --help is the command's own usage, which
+  // names neither the native xboard default nor its other switches.
+  const commandLines = [
+    // [arguments, standard input, a pattern the output must match, one it must not]
+    [['--help'], '', /^Usage: npx quorvane .*\n(.*\n)*.*UCI/, /xboard|-sd|working directory/],
+    [['--hash', '32', '--help'], '', /^Usage: npx quorvane /, /xboard/],
+    [['--version'], '', /^Quorvane \d+\.\d+\.\d+\n$/, /uciok/],
+    [['--threads', '4', 'bench'], '', /\nNodes searched: 21397516\n/, /uciok|id name/],
+    [['--hash', '16', 'bench', '1'], '', /\nNodes searched: \d+\n/, /uciok|21397516/],
+    [['--threads', '4'], 'uci\nquit\n', /\nuciok\n/, /Nodes searched/],
+  ];
+  for (const [args, input, must, mustNot] of commandLines) {
+    const run = spawnSync(path.join(user, 'node_modules', '.bin', 'quorvane'), args,
+      { cwd: user, input, encoding: 'utf8', timeout: 300000 });
+    const what = `quorvane ${args.join(' ')}: exit ${run.status}\n${run.stdout}${run.stderr}`;
+    assert.equal(run.status, 0, what);
+    assert.match(run.stdout, must, what);
+    assert.doesNotMatch(run.stdout, mustNot, what);
+  }
 
   // The API: both builds; the script ends by itself when they have quit.
   writeFileSync(path.join(user, 'api.js'), `

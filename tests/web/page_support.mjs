@@ -8,20 +8,17 @@ import {tmpdir} from "node:os"
 import {extname, join, normalize, resolve, dirname} from "node:path"
 import {createRequire} from "node:module"
 import {fileURLToPath} from "node:url"
+import {skip} from "./engine_lines.mjs"
 
-export const SKIP = 77
+export {SKIP, skip} from "./engine_lines.mjs"
 const here = dirname(fileURLToPath(import.meta.url))
 export const sourceDir = resolve(here, "../..")
 export const webDir = resolve(process.env.QUORVANE_WEB_DIR || join(sourceDir, "build/web"))
 export const testOutDir = resolve(process.env.QUORVANE_WEB_TEST_DIR || join(sourceDir, "build/web-test"))
 const chromiumPath = process.env.CHROMIUM || "/usr/bin/chromium"
 
-export function skip(why) {
-  console.log(`skipped: ${why}`)
-  process.exit(SKIP)
-}
-
-// The libraries come from web/node_modules; a missing piece is a skip, not a failure.
+// The libraries come from web/node_modules; a missing piece is a skip (a
+// failure where make test built the page for the tests).
 export async function loadTools() {
   if (!existsSync(join(webDir, "index.html"))) skip(`${webDir}/index.html is missing (make web builds it)`)
   if (!existsSync(join(webDir, "engine/worker.js"))) skip(`${webDir}/engine/worker.js is missing (make web builds it)`)
