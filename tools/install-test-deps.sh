@@ -18,6 +18,9 @@ packages="$packages g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-riscv64-li
 # The web build: emscripten compiles the engine to WebAssembly, headless
 # Chromium runs the page and the worker in the tests.
 packages="$packages emscripten chromium"
+# npm installs the page's libraries (npm ci in web/) and packs the npm
+# package; Debian's, unless a node from elsewhere brought its own.
+command -v npm >/dev/null 2>&1 || packages="$packages npm"
 missing=""
 for p in $packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
