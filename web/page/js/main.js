@@ -330,6 +330,7 @@ function render() {
   if (res && !analysing) $("status").textContent = res.text
   $("pgn").value = game.pgn(pgnTags())
   if (document.activeElement !== $("fen")) $("fen").value = game.fen()
+  $("fen-note").textContent = game.setupNote
   renderClocks()
 }
 
@@ -442,7 +443,8 @@ function setup() {
   $("fen-form").addEventListener("submit", (e) => {
     e.preventDefault()
     const fen = $("fen").value.trim()
-    if (!Game.validFen(fen)) { $("status").textContent = "That FEN is no legal position"; return }
+    const problem = Game.fenProblem(fen)
+    if (problem) { $("status").textContent = `That FEN is no legal position: ${problem}`; return }
     $("fen").blur()
     newGame(fen)
   })
