@@ -170,6 +170,17 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   const flag = await page.$eval("#result", (r) => ({score: r.dataset.score, reason: r.dataset.reason, text: r.textContent}))
   T.check(flag.score === "0-1" && flag.reason === "time", `White lost on time: ${flag.text}`)
   T.check((await page.$eval("#pgn", (t) => t.value)).includes('[Termination "time forfeit"]'), "the PGN says so")
+  // Taken back, the game is back before 1. e4 with the six seconds White had
+  // there, and goes on: the next move loses nothing.
+  await page.click("#take-back")
+  await T.waitState(page, ["human"])
+  const back = await page.$$eval(".clock", (cs) => cs.map((c) => c.textContent))
+  T.check((await historyLength(page)) === 0 && back.includes("White 0:06.0") && back.includes("Black 0:06.0"),
+    `take back after the flag fall restores the clocks: ${back.join(", ")}`)
+  await T.clickMove(page, {from: "e2", to: "e4"})
+  await page.waitForFunction(() => window.quorvane.game.history().length === 2, {timeout: 60000})
+  T.check((await T.waitState(page, ["human", "over"])) === "human" && (await page.$eval("#result", (r) => r.textContent)) === "",
+    "and the game goes on after the next move")
 
   // The settings outlive the visit.
   const chosen = {color: "b", strength: "1500", "time-mode": "clock", "clock-minutes": "10", "clock-increment": "5", lines: "2"}

@@ -167,6 +167,7 @@ function takeBack() {
   engine.stop()
   game.undo()
   if (!analysing && game.turn === engineColor() && game.history().length > 0) game.undo()
+  clocks.takeBack(game.history().length)
   afterChange()
 }
 
