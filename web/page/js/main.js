@@ -58,6 +58,15 @@ function scheduleLog() {
   })
 }
 
+// What the console changes is the console's: the page sends its own options
+// again before its next search, and a new engine after "quit" gets them all
+// and the search the page was waiting for.
+engine.onConsoleOption = () => sentOptions.clear()
+engine.onRestart = () => {
+  sentOptions.clear()
+  afterChange()
+}
+
 function option(name, value) {
   if (sentOptions.get(name) === String(value)) return
   sentOptions.set(name, String(value))
@@ -464,7 +473,7 @@ function setup() {
   $("console-form").addEventListener("submit", (e) => {
     e.preventDefault()
     const line = $("console-input").value.trim()
-    if (line) engine.send(line)
+    if (line) engine.console(line)
     $("console-input").value = ""
   })
   board.enableMoveInput(boardInput)
