@@ -126,12 +126,12 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   ]) {
     await setUp(page, given)
     await T.waitState(page, ["human"])
-    const shown = await page.$eval("#fen", (el) => el.value)
-    const note = await page.$eval("#fen-note", (el) => el.textContent)
-    T.check(shown === engines && /dropped/.test(note), `"${given}" set up as the engine holds it, "${shown}": ${note}`)
     const want = [...new Set(new Chess(engines).moves({square, verbose: true}).map((m) => m.to))].sort().join(" ")
     const offered = await marked(square)
-    T.check(offered === want, `and ${square} offered only the engine's moves: ${offered}`)
+    T.check(offered === want, `"${given}": ${square} offered only the engine's moves: ${offered}`)
+    const shown = await page.$eval("#fen", (el) => el.value)
+    const note = await page.evaluate(() => document.getElementById("fen-note")?.textContent)
+    T.check(shown === engines && /dropped/.test(note), `set up as the engine holds it, "${shown}": ${note}`)
   }
 
   // Set-ups the engine refuses, or that no game can reach, are refused with
