@@ -18,7 +18,7 @@ const COMMANDS = new Set(["uci", "debug", "isready", "setoption", "register", "u
 // Those that end a running search to be carried out.
 const ENDS_SEARCH = new Set(["uci", "ucinewgame", "position", "go", "setoption", "bench"])
 
-export function commandWord(line) {
+function commandWord(line) {
   return line.trim().split(/\s+/).find((w) => COMMANDS.has(w)) || ""
 }
 
