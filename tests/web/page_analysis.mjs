@@ -2,7 +2,8 @@
 // depth and speed, the best move drawn on the board and the evaluation bar
 // moved; "stop" during the infinite analysis is answered within 200 ms, as
 // the page measures it from its "stop" to the engine's "bestmove". In the
-// threaded build the page searches with 4 threads.
+// threaded build the page searches with 4 threads. A long game's move list
+// scrolls to its last move at any window width.
 // Usage: node page_analysis.mjs single|threads
 import * as T from "./page_support.mjs"
 
@@ -97,5 +98,46 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
     T.check(four.nodes !== one.nodes, "four threads: the helpers' nodes count too")
     T.check(four.workers === one.workers + 3, "four threads: three more threads than with one")
   }
+
+  // A long game in the move list, its moves typed during analysis for both
+  // sides: the list is one column that scrolls and shows the last move, on
+  // a wide window, a narrower one and a phone's.
+  await page.click("#new-game")
+  await T.waitState(page, ["human"])
+  await page.click("#analyse")
+  await T.waitState(page, ["analysing"])
+  const chess = new Chess()
+  let seed = 33
+  const next = () => {
+    const moves = chess.moves()
+    for (;;) {
+      seed = (seed * 1103515245 + 12345) % 2147483648
+      const san = moves[Math.floor((seed / 2147483648) * moves.length)]
+      chess.move(san)
+      if (!chess.isGameOver()) return san
+      chess.undo()
+    }
+  }
+  for (const [width, height, plies] of [[1280, 900, 60], [700, 900, 70], [390, 844, 80]]) {
+    await page.setViewport({width, height})
+    while (chess.history().length < plies) {
+      await page.type("#move-input", next())
+      await page.keyboard.press("Enter")
+      await page.waitForFunction((n) => window.quorvane.game.history().length === n, {timeout: 10000}, chess.history().length)
+    }
+    await page.evaluate(() => new Promise((f) => requestAnimationFrame(() => f())))
+    const list = await page.$eval("#moves", (ol) => {
+      const last = [...ol.querySelectorAll(".move")].at(-1)
+      const box = ol.getBoundingClientRect(), r = last.getBoundingClientRect()
+      return {
+        last: last.textContent, scrolls: ol.scrollHeight > ol.clientHeight, sideways: ol.scrollWidth > ol.clientWidth,
+        inView: r.top >= box.top - 1 && r.bottom <= box.bottom + 1 && r.left >= box.left - 1 && r.right <= box.right + 1,
+      }
+    })
+    T.check(list.last === chess.history().at(-1) && list.scrolls && !list.sideways && list.inView,
+      `${width} px wide, ${plies / 2} moves: the list scrolls down, not sideways, to the last move ${list.last} (${JSON.stringify(list)})`)
+  }
+  await page.click("#analyse")
+  await T.waitState(page, ["human"])
   T.checkClean(problems)
 })

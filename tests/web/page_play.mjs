@@ -5,8 +5,11 @@
 // gets a legal first engine move; the legal destinations of a piece picked up
 // are marked; a promotion dragged and chosen in the board's dialog
 // (a knight, not the queen a careless page would make) is the move played;
-// set-ups the engine would refuse are refused;
-// a flag fall ends the game on time; the settings are still there after a
+// castling rights and en-passant squares the position cannot have are
+// dropped as the engine drops them; set-ups the engine would refuse, or no
+// game can reach, are refused with the reason;
+// a flag fall ends the game on time, and a take back after it gives the
+// clocks back; the settings are still there after a
 // reload, and a game clock game starts with the clocks running.
 // Usage: node page_play.mjs single|threads
 import * as T from "./page_support.mjs"
@@ -110,14 +113,50 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   const promoted = await page.evaluate(() => window.quorvane.game.history()[0].san)
   T.check(promoted === "b8=N", `the promotion chosen is the move played: ${promoted}`)
 
-  // Set-ups the engine refuses are refused on the page too, the game left as it was:
-  // the side that has just moved in check, two kings a side, no FEN at all.
+  // Castling rights whose king or rook is not at home, and an en-passant
+  // square no double step has left, are dropped as the engine drops them: the
+  // board offers the moves the engine knows (no O-O-O without a rook on a1,
+  // no castling with the king off e1, no capture en passant of a pawn that is
+  // not there), the FEN shown is the engine's, and the page says what it dropped.
   await T.waitState(page, ["human"])
+  for (const [given, engines, square] of [
+    ["4k3/8/8/8/8/8/8/4K2R w KQ - 0 1", "4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1"],
+    ["4k3/8/8/8/8/8/8/R4K1R w KQ - 0 1", "4k3/8/8/8/8/8/8/R4K1R w - - 0 1", "f1"],
+    ["4k3/8/8/3P4/8/8/8/4K3 w - e6 0 1", "4k3/8/8/3P4/8/8/8/4K3 w - - 0 1", "d5"],
+  ]) {
+    await setUp(page, given)
+    await T.waitState(page, ["human"])
+    const want = [...new Set(new Chess(engines).moves({square, verbose: true}).map((m) => m.to))].sort().join(" ")
+    const offered = await marked(square)
+    T.check(offered === want, `"${given}": ${square} offered only the engine's moves: ${offered}`)
+    const shown = await page.$eval("#fen", (el) => el.value)
+    const note = await page.evaluate(() => document.getElementById("fen-note")?.textContent)
+    T.check(shown === engines && /dropped/.test(note), `set up as the engine holds it, "${shown}": ${note}`)
+  }
+
+  // Set-ups the engine refuses, or that no game can reach, are refused with
+  // the reason, the game left as it was.
   const current = await T.pageFen(page)
-  for (const bad of ["7k/8/8/8/8/8/1Q6/K7 w - - 0 1", "kk6/8/8/8/8/8/8/K7 w - - 0 1", "hello"]) {
+  for (const [bad, reason] of [
+    ["7k/8/8/8/8/8/1Q6/K7 w - - 0 1", "Black is in check with White to move"],
+    ["kk6/8/8/8/8/8/8/K7 w - - 0 1", "Black has more than one king"],
+    ["hello", "eight ranks"],
+    ["rnbqkbnr/pppppppp/8/8/4N3/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "White has 17 men"],
+    ["4k3/8/8/8/8/P7/PPPPPPPP/4K3 w - - 0 1", "White has 9 pawns"],
+    // A second queen, or two bishops on light squares, with all eight pawns.
+    ["4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - - 0 1", "White has 1 piece beyond its starting set but no pawn missing"],
+    ["B3k3/8/8/8/8/8/PPPPPPPP/4KB2 w - - 0 1", "White has 1 piece beyond its starting set but no pawn missing"],
+    ["4k2P/8/8/8/8/8/8/4K3 w - - 0 1", "a pawn stands on the first or last rank"],
+    ["4k3/8/3N4/1B6/8/8/8/4RK2 b - - 0 1", "Black is in check from 3 pieces at once"],
+    ["8/8/8/4k3/3P1P2/8/8/4K3 b - - 0 1", "Black is in double check from two pawns"],
+    ["8/8/8/4k3/5P2/3N4/8/4K3 b - - 0 1", "Black is in double check from a pawn and a knight"],
+    // Checked by the f5 pawn, not by the one that has just come to d5.
+    ["4k3/8/8/3pPp2/6K1/8/8/8 w - d6 0 1", "White is in check, which the double step to d6 cannot have given"],
+  ]) {
     await setUp(page, bad)
     const status = await page.$eval("#status", (e) => e.textContent)
-    T.check(status.includes("no legal position") && (await T.pageFen(page)) === current, `"${bad}" refused: ${status}`)
+    T.check(status.startsWith("That FEN is no legal position: ") && status.includes(reason), `"${bad}" refused: ${status}`)
+    T.check((await T.pageFen(page)) === current, "and the game left as it was")
     await page.$eval("#fen", (el) => el.blur())
   }
 
@@ -131,6 +170,17 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   const flag = await page.$eval("#result", (r) => ({score: r.dataset.score, reason: r.dataset.reason, text: r.textContent}))
   T.check(flag.score === "0-1" && flag.reason === "time", `White lost on time: ${flag.text}`)
   T.check((await page.$eval("#pgn", (t) => t.value)).includes('[Termination "time forfeit"]'), "the PGN says so")
+  // Taken back, the game is back before 1. e4 with the six seconds White had
+  // there, and goes on: the next move loses nothing.
+  await page.click("#take-back")
+  await T.waitState(page, ["human"])
+  const back = await page.$$eval(".clock", (cs) => cs.map((c) => c.textContent))
+  T.check((await historyLength(page)) === 0 && back.includes("White 0:06.0") && back.includes("Black 0:06.0"),
+    `take back after the flag fall restores the clocks: ${back.join(", ")}`)
+  await T.clickMove(page, {from: "e2", to: "e4"})
+  await page.waitForFunction(() => window.quorvane.game.history().length === 2, {timeout: 60000})
+  T.check((await T.waitState(page, ["human", "over"])) === "human" && (await page.$eval("#result", (r) => r.textContent)) === "",
+    "and the game goes on after the next move")
 
   // The settings outlive the visit.
   const chosen = {color: "b", strength: "1500", "time-mode": "clock", "clock-minutes": "10", "clock-increment": "5", lines: "2"}

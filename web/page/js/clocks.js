@@ -1,5 +1,6 @@
 // The game clock: time left for each side, run from the browser's monotonic
-// clock, with a flag fall reported once.
+// clock, with a flag fall reported once, and the times each position of the
+// game was reached with, for a take back.
 export class Clocks {
   constructor(onFlag, onTick) {
     this.onFlag = onFlag
@@ -8,11 +9,21 @@ export class Clocks {
     this.running = null
     this.since = 0
     this.timer = 0
+    this.reached = []   // per ply of the game: {w, b} left when its position came up
   }
 
   reset(ms) {
     this.stop()
     this.left = {w: ms, b: ms}
+    this.reached = [{...this.left}]
+  }
+
+  // Back to the times the position after `plies` moves came up with.
+  takeBack(plies) {
+    if (this.left.w == null || !this.reached[plies]) return
+    this.pause()
+    this.reached.length = plies + 1
+    this.left = {...this.reached[plies]}
   }
 
   remaining() {
@@ -34,6 +45,7 @@ export class Clocks {
     if (this.left.w == null) return
     if (this.running === side) this.pause()
     this.left[side] += increment
+    this.reached.push({...this.left})
   }
 
   pause() {

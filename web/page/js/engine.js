@@ -12,17 +12,34 @@ export function chooseBuild() {
   return canThread ? "threads" : "single"
 }
 
+// The words the engine acts on; it skips any other word before one of them.
+const COMMANDS = new Set(["uci", "debug", "isready", "setoption", "register", "ucinewgame", "position", "go", "stop",
+  "ponderhit", "quit", "bench"])
+// Those that end a running search to be carried out.
+const ENDS_SEARCH = new Set(["uci", "ucinewgame", "position", "go", "setoption", "bench"])
+
+function commandWord(line) {
+  return line.trim().split(/\s+/).find((w) => COMMANDS.has(w)) || ""
+}
+
 export class Engine {
   constructor(build) {
     this.build = build
     this.listeners = new Set()
-    this.searches = []          // searches sent, oldest first, each {onInfo, onBest, cancelled}
+    this.searches = []          // searches sent, oldest first, each {onInfo, onBest, cancelled, console}
     this.idleWaiters = []
     this.stopWaiters = []
     this.stopSentAt = 0         // when the running search was told to stop
     this.options = new Map()    // option name -> the rest of its "option name" line
+    this.held = []              // console lines waiting for the page's own search to end
+    this.onConsoleOption = () => {}  // a "setoption" typed into the console reached the engine
+    this.onRestart = () => {}        // a new engine runs in place of one that quit
     this.name = ""
-    this.worker = new Worker(`engine/worker.js?build=${build}`)
+    this.startWorker()
+  }
+
+  startWorker() {
+    this.worker = new Worker(`engine/worker.js?build=${this.build}`)
     this.worker.onmessage = (e) => this.receive(String(e.data))
     this.worker.onerror = (e) => this.receive(`info string error: ${e.message || "the worker failed to load"}`)
     this.ready = new Promise((resolve) => { this.resolveReady = resolve })
@@ -35,6 +52,49 @@ export class Engine {
   }
 
   onLine(listener) { this.listeners.add(listener); return () => this.listeners.delete(listener) }
+
+  // A remark of the page's in the engine's log, no line of the engine's.
+  note(text) { for (const l of this.listeners) l(text, "note") }
+
+  // A line typed into the engine console, kept apart from the page's own
+  // searches: a search it starts answers nobody and gives way to the page's
+  // next search; a line that would end the page's running search waits for
+  // that search to end; "stop" stops only the console's own search; "quit"
+  // ends the engine, and a new one takes its place.
+  console(line) {
+    const word = commandWord(line)
+    const pageSearch = this.searches.some((s) => !s.console)
+    if (this.held.length || (ENDS_SEARCH.has(word) && pageSearch)) {
+      if (!this.held.length) this.note("(the page's own search runs: this waits until it ends)")
+      this.held.push(line)
+      return
+    }
+    if ((word === "stop" || word === "ponderhit") && this.searches.length && !this.searches[0].console) {
+      this.note(`(${word} is for searches started here; the page's own search goes on)`)
+      return
+    }
+    this.send(line)
+    if (word === "quit") this.restart()
+    else if (word === "go") this.searches.push({onBest: () => {}, onInfo: null, cancelled: false, console: true})
+    else if (word === "setoption") this.onConsoleOption()
+  }
+
+  // The engine ended: whatever was sent to it is gone with it.
+  restart() {
+    this.worker.terminate()
+    this.searches = []
+    this.stopSentAt = 0
+    this.stopWaiters.splice(0).forEach((f) => f(null))
+    this.idleWaiters.splice(0).forEach((f) => f())
+    this.note("(the engine ended; a new one starts)")
+    this.startWorker()
+    this.onRestart()
+  }
+
+  // The page wants the engine: a console search gives way.
+  yieldConsole() {
+    if (this.searches.length && this.searches.every((s) => s.console)) this.stop()
+  }
 
   receive(line) {
     for (const l of this.listeners) l(line, "in")
@@ -53,7 +113,14 @@ export class Engine {
         this.stopWaiters.splice(0).forEach((f) => f(ms))
       }
       if (!search.cancelled) search.onBest(line.split(/\s+/)[1], line)
+      if (this.held.length && !this.searches.some((s) => !s.console)) this.held.splice(0).forEach((l) => this.console(l))
+      // A "stop" meant for a search sent after this one went to this one.
+      if (this.searches[0]?.cancelled && !this.stopSentAt) {
+        this.stopSentAt = performance.now()
+        this.send("stop")
+      }
       if (this.searches.length === 0) this.idleWaiters.splice(0).forEach((f) => f())
+      else if (this.idleWaiters.length) this.yieldConsole()
     } else if (!search.cancelled && search.onInfo) search.onInfo(line)
   }
 
@@ -73,7 +140,10 @@ export class Engine {
   // Resolves once every search sent has answered; UCI takes no new position
   // or option while one runs.
   idle() {
-    return this.searches.length === 0 ? Promise.resolve() : new Promise((f) => this.idleWaiters.push(f))
+    if (this.searches.length === 0) return Promise.resolve()
+    const idle = new Promise((f) => this.idleWaiters.push(f))
+    this.yieldConsole()
+    return idle
   }
 
   // Starts a search with "go <args>" on the position already sent.

@@ -2,31 +2,21 @@
 // and whether the engine took them from its book, the result and its reason,
 // and the game as PGN.
 import {Chess, DEFAULT_POSITION} from "chess.js"
+import {readFen} from "./position.js"
 
 export class Game {
   constructor(fen = DEFAULT_POSITION) {
-    this.chess = new Chess(fen)
+    const setup = readFen(fen)
+    if (setup.error) throw new Error(setup.error)
+    this.chess = new Chess(setup.fen)
     this.startFen = this.chess.fen()
+    this.setupNote = setup.note  // what the set-up dropped, or ""
     this.meta = []      // per move: {book}
     this.flagged = null // "w" or "b" once that side's clock ran out
   }
 
-  // What the rules library takes, and what the engine refuses besides: other
-  // than one king a side, more than sixteen men a side, or the side that has
-  // just moved standing in check.
-  static validFen(fen) {
-    let c
-    try { c = new Chess(fen) } catch { return false }
-    const men = c.board().flat().filter(Boolean)
-    for (const color of ["w", "b"]) {
-      const own = men.filter((p) => p.color === color)
-      if (own.length > 16 || own.filter((p) => p.type === "k").length !== 1) return false
-    }
-    const fields = c.fen().split(" ")
-    fields[1] = fields[1] === "w" ? "b" : "w"
-    fields[3] = "-"
-    try { return !new Chess(fields.join(" ")).isCheck() } catch { return false }
-  }
+  // Why the page refuses to set up the position, or "" when it can.
+  static fenProblem(fen) { return readFen(fen).error || "" }
 
   get turn() { return this.chess.turn() }
   fen() { return this.chess.fen() }

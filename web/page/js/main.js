@@ -58,6 +58,15 @@ function scheduleLog() {
   })
 }
 
+// What the console changes is the console's: the page sends its own options
+// again before its next search, and a new engine after "quit" gets them all
+// and the search the page was waiting for.
+engine.onConsoleOption = () => sentOptions.clear()
+engine.onRestart = () => {
+  sentOptions.clear()
+  afterChange()
+}
+
 function option(name, value) {
   if (sentOptions.get(name) === String(value)) return
   sentOptions.set(name, String(value))
@@ -167,6 +176,7 @@ function takeBack() {
   engine.stop()
   game.undo()
   if (!analysing && game.turn === engineColor() && game.history().length > 0) game.undo()
+  clocks.takeBack(game.history().length)
   afterChange()
 }
 
@@ -330,6 +340,7 @@ function render() {
   if (res && !analysing) $("status").textContent = res.text
   $("pgn").value = game.pgn(pgnTags())
   if (document.activeElement !== $("fen")) $("fen").value = game.fen()
+  $("fen-note").textContent = game.setupNote
   renderClocks()
 }
 
@@ -442,7 +453,8 @@ function setup() {
   $("fen-form").addEventListener("submit", (e) => {
     e.preventDefault()
     const fen = $("fen").value.trim()
-    if (!Game.validFen(fen)) { $("status").textContent = "That FEN is no legal position"; return }
+    const problem = Game.fenProblem(fen)
+    if (problem) { $("status").textContent = `That FEN is no legal position: ${problem}`; return }
     $("fen").blur()
     newGame(fen)
   })
@@ -461,7 +473,7 @@ function setup() {
   $("console-form").addEventListener("submit", (e) => {
     e.preventDefault()
     const line = $("console-input").value.trim()
-    if (line) engine.send(line)
+    if (line) engine.console(line)
     $("console-input").value = ""
   })
   board.enableMoveInput(boardInput)
