@@ -125,6 +125,10 @@ function afterChange() {
   if (res) {
     clocks.stop()
     engine.stop()
+    showResultEval(res)
+    lines = []
+    renderLines()
+    board.removeArrows()
     if (analysing) startAnalysis()
     else whenShown(() => setState("over"))
     return
@@ -157,6 +161,9 @@ function whenShown(f) {
 function newGame(fen) {
   engine.stop()
   game = new Game(fen)
+  clearEval()
+  lines = []
+  renderLines()
   clocks.reset(settings.timeMode === "clock" ? settings.clockMinutes * 60000 : null)
   engine.idle().then(() => engine.send("ucinewgame"))
   afterChange()
@@ -167,6 +174,7 @@ function takeBack() {
   engine.stop()
   game.undo()
   if (!analysing && game.turn === engineColor() && game.history().length > 0) game.undo()
+  clearEval()
   afterChange()
 }
 
@@ -263,6 +271,8 @@ function toggleAnalysis() {
     note.dataset.stopMs = ms.toFixed(1)
   })
   board.removeArrows()
+  lines = []
+  renderLines()
   afterChange()
 }
 
@@ -282,6 +292,20 @@ function renderLines() {
     li.append(score, " ", moves, " ", meta)
     return li
   }))
+}
+
+// The bar with no score yet: a new position, or one taken back to.
+function clearEval() {
+  $("eval-fill").style.height = "50%"
+  $("eval-text").textContent = ""
+  $("eval-bar").setAttribute("aria-valuenow", "0")
+}
+
+// The bar once the game is over: the result, where a search's score would be stale.
+function showResultEval(res) {
+  $("eval-fill").style.height = res.score === "1-0" ? "100%" : res.score === "0-1" ? "0%" : "50%"
+  $("eval-text").textContent = res.score.replace("1/2-1/2", "½-½")
+  $("eval-bar").setAttribute("aria-valuenow", res.score === "1-0" ? "10" : res.score === "0-1" ? "-10" : "0")
 }
 
 function showEval(score, bestMove) {
@@ -327,7 +351,7 @@ function render() {
   r.textContent = res ? `${res.score.replaceAll("1/2", "½")} · ${res.text}` : ""
   r.dataset.score = res ? res.score : ""
   r.dataset.reason = res ? res.reason : ""
-  if (res && !analysing) $("status").textContent = res.text
+  if (res) $("status").textContent = res.text
   $("pgn").value = game.pgn(pgnTags())
   if (document.activeElement !== $("fen")) $("fen").value = game.fen()
   renderClocks()

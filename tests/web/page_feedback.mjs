@@ -1,0 +1,98 @@
+// What the page shows, announces and asks, as a new user meets it: nothing
+// left over from an earlier position or search (the evaluation bar, the
+// analysis lines, the status after a mate during analysis).
+// Each part runs in a page of its own (fresh settings) and all run even when
+// one fails, so that a failure names every fault at once.
+// Usage: node page_feedback.mjs single|threads
+import * as T from "./page_support.mjs"
+
+const build = process.argv[2] === "threads" ? "threads" : "single"
+const phone = {width: 390, height: 844, isMobile: true, hasTouch: true}
+
+// As a person does it: the FEN pasted into the field, then Enter.
+async function setUp(page, fen) {
+  await page.$eval("#fen", (el, f) => { el.focus(); el.value = f }, fen)
+  await page.keyboard.press("Enter")
+}
+
+async function startAnalysis(page) {
+  await page.click("#analyse")
+  await T.waitState(page, ["analysing"])
+}
+
+// What the evaluation bar and the analysis pane show.
+const shownEval = (page) => page.evaluate(() => ({
+  text: document.getElementById("eval-text").textContent,
+  fill: document.getElementById("eval-fill").style.height,
+  lines: document.querySelectorAll("#pv-lines li").length,
+}))
+
+const parts = []
+const part = (name, viewport, body) => parts.push({name, viewport, body})
+
+part("nothing stale", undefined, async (page) => {
+  // A queen up: the bar leaves the middle, and the analysis shows a line.
+  const queenUp = "4k3/8/8/8/8/8/8/Q3K3 w - - 0 1"
+  const waitScored = () => page.waitForFunction(() => {
+    const text = document.getElementById("eval-text").textContent
+    return document.querySelectorAll("#pv-lines li").length > 0 && (Number(text) > 5 || text.startsWith("+M"))
+  }, {timeout: 60000, polling: 50})
+  // The position changes under the analysis (by New game, or by a set-up):
+  // at that very moment the old score and lines must be gone.
+  await startAnalysis(page)
+  for (const what of ["New game", "a FEN set-up"]) {
+    await setUp(page, queenUp)
+    await waitScored()
+    const before = await shownEval(page)
+    const after = await page.evaluate((w) => {
+      if (w === "New game") document.getElementById("new-game").click()
+      else {
+        document.getElementById("fen").value = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"
+        document.getElementById("fen-form").requestSubmit()
+      }
+      return {text: document.getElementById("eval-text").textContent, fill: document.getElementById("eval-fill").style.height,
+        lines: document.querySelectorAll("#pv-lines li").length}
+    }, what)
+    T.check(after.text === "" && after.fill === "50%" && after.lines === 0,
+      `after ${what} no old score (${before.text} -> "${after.text}", ${after.fill}) and no old line (${after.lines})`)
+  }
+  await setUp(page, queenUp)
+  await waitScored()
+  await page.click("#analyse")
+  T.check((await shownEval(page)).lines === 0, "analysis stopped: its lines are gone")
+
+  // A mate made during analysis: the status gives the result, not "Analysing",
+  // and the bar the result, not the mate it had announced.
+  await startAnalysis(page)
+  await setUp(page, "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1")
+  await page.waitForFunction(() => document.getElementById("eval-text").textContent === "+M1", {timeout: 60000, polling: 50})
+  await T.clickMove(page, {from: "a1", to: "a8"})
+  await page.waitForFunction(() => window.quorvane.game.history().length === 1, {timeout: 10000})
+  const mated = await page.evaluate(() => ({status: document.getElementById("status").textContent,
+    text: document.getElementById("eval-text").textContent, fill: document.getElementById("eval-fill").style.height,
+    lines: document.querySelectorAll("#pv-lines li").length, arrow: document.querySelector("#board .arrow") !== null}))
+  T.check(mated.status === "White mates", `after the mate the status says "${mated.status}"`)
+  T.check(mated.text === "1-0" && mated.fill === "100%" && mated.lines === 0 && !mated.arrow,
+    `and the bar the result (${mated.text}, ${mated.fill}), with no line (${mated.lines}) nor arrow left`)
+})
+
+await T.runPageTest(build, async ({browser, server}) => {
+  const failed = []
+  for (const {name, viewport, body} of parts) {
+    console.log(`-- ${name}`)
+    // A context of its own: settings stored by one part do not reach the next.
+    const context = await browser.createBrowserContext()
+    try {
+      const {page, problems} = await T.openPage(context, server.url, viewport)
+      await T.waitState(page, ["human"])
+      await body(page, {server, problems, context})
+      T.checkClean(problems)
+    } catch (e) {
+      console.log(`FAILED ${name}: ${e.message}`)
+      await T.diagnose(context)
+      failed.push(name)
+    }
+    await context.close()
+  }
+  if (failed.length) throw new Error(`failed: ${failed.join(", ")}`)
+})
