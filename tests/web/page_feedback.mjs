@@ -1,6 +1,7 @@
 // What the page shows, announces and asks, as a new user meets it: nothing
 // left over from an earlier position or search (the evaluation bar, the
-// analysis lines, the status after a mate during analysis).
+// analysis lines, the status after a mate during analysis); a change of the
+// time control during a game asks before it throws the game away.
 // Each part runs in a page of its own (fresh settings) and all run even when
 // one fails, so that a failure names every fault at once.
 // Usage: node page_feedback.mjs single|threads
@@ -74,6 +75,47 @@ part("nothing stale", undefined, async (page) => {
   T.check(mated.status === "White mates", `after the mate the status says "${mated.status}"`)
   T.check(mated.text === "1-0" && mated.fill === "100%" && mated.lines === 0 && !mated.arrow,
     `and the bar the result (${mated.text}, ${mated.fill}), with no line (${mated.lines}) nor arrow left`)
+})
+
+part("a time control changed mid-game", undefined, async (page) => {
+  const answers = [], asked = []  // the answers to give the page's questions, in turn; the questions asked
+  page.on("dialog", (d) => { asked.push(d.message()); return answers.shift() ? d.accept() : d.dismiss() })
+  const seen = () => page.evaluate(() => ({
+    plies: window.quorvane.game.history().length, settings: {...window.quorvane.settings},
+    mode: document.getElementById("time-mode").value, minutes: document.getElementById("clock-minutes").value,
+    clocks: [...document.querySelectorAll(".clock")].filter((c) => !c.hidden).map((c) => c.textContent).join(" / "),
+  }))
+  const playOne = async () => {
+    await T.clickMove(page, {from: "e2", to: "e4"})
+    await page.waitForFunction(() => window.quorvane.game.history().length === 2, {timeout: 60000})
+    await T.waitState(page, ["human"])
+  }
+  await T.setSettings(page, {"move-time": "0.1"})
+  // No game under way: the change applies at once, and nothing is asked.
+  await T.setSettings(page, {"time-mode": "clock"})
+  let now = await seen()
+  T.check(asked.length === 0 && now.settings.timeMode === "clock" && now.clocks === "Black 5:00 / White 5:00",
+    `before the first move the game clock is taken at once (${now.clocks}), unasked`)
+  // A game under way: asked first; "no" keeps the game and shows the time
+  // control it runs with, "yes" starts a new game with the new one.
+  for (const [id, value, applied] of [
+    ["clock-minutes", "3", (n) => n.settings.clockMinutes === 3 && n.clocks === "Black 3:00 / White 3:00"],
+    ["time-mode", "move", (n) => n.settings.timeMode === "move" && n.clocks === ""],
+  ]) {
+    await playOne()
+    const before = await seen()
+    answers.push(false)
+    await T.setSettings(page, {[id]: value})
+    now = await seen()
+    T.check(asked.length === 1 && now.plies === 2 && now.mode === before.mode && now.minutes === before.minutes &&
+      JSON.stringify(now.settings) === JSON.stringify(before.settings),
+      `${id} ${value} during a game: asked ("${asked[0]}"), and "no" keeps the game and its time control`)
+    answers.push(true)
+    await T.setSettings(page, {[id]: value})
+    now = await seen()
+    T.check(asked.length === 2 && now.plies === 0 && applied(now), `and "yes" starts a new game with it (${now.clocks || "no clock"})`)
+    asked.length = 0
+  }
 })
 
 await T.runPageTest(build, async ({browser, server}) => {

@@ -123,8 +123,8 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
 
   // A flag fall: six seconds on the clock and no increment; the person,
   // having moved once, lets the clock run out.
-  await T.setSettings(page, {"time-mode": "clock", "clock-minutes": "0.1", "clock-increment": "0"})
   await page.click("#new-game")
+  await T.setSettings(page, {"time-mode": "clock", "clock-minutes": "0.1", "clock-increment": "0"})
   await T.waitState(page, ["human"])
   await T.clickMove(page, {from: "e2", to: "e4"})
   await T.waitState(page, ["over"], 60000)

@@ -415,12 +415,13 @@ function pgnTags() {
 
 // ---- Settings and controls ----
 
-function bindSetting(id, key, parse = (v) => v, onChange = () => {}) {
+// allow() may refuse a change (the field then shows the value kept).
+function bindSetting(id, key, parse = (v) => v, onChange = () => {}, allow = () => true) {
   const el = $(id)
   el.value = String(settings[key])
   el.addEventListener("change", () => {
     const v = parse(el.value)
-    if (v === null) { el.value = String(settings[key]); return }
+    if (v === null || v === settings[key] || !allow()) { el.value = String(settings[key]); return }
     settings[key] = v
     saveSettings(settings)
     onChange()
@@ -430,6 +431,17 @@ function bindSetting(id, key, parse = (v) => v, onChange = () => {}) {
 const number = (min, max) => (v) => {
   const n = Number(v)
   return Number.isFinite(n) ? Math.min(max, Math.max(min, n)) : null
+}
+
+// A new time control means a new game: while one is under way, the person
+// is asked first, the clocks standing still meanwhile.
+function mayEndGame() {
+  if (game.history().length === 0 || over()) return true
+  const side = clocks.running
+  clocks.pause()
+  const yes = window.confirm("Start a new game with the new time control? The game under way will be lost.")
+  if (!yes && side) clocks.run(side)
+  return yes
 }
 
 function showTimeMode() {
@@ -450,9 +462,11 @@ function setup() {
     engine.stop()
     afterChange()
   })
-  bindSetting("time-mode", "timeMode", (v) => (v === "clock" ? "clock" : "move"), () => { showTimeMode(); newGame(game.startFen) })
+  bindSetting("time-mode", "timeMode", (v) => (v === "clock" ? "clock" : "move"), () => { showTimeMode(); newGame(game.startFen) },
+    mayEndGame)
   bindSetting("move-time", "moveTime", number(0.05, 600))
-  bindSetting("clock-minutes", "clockMinutes", number(0.1, 600), () => { if (settings.timeMode === "clock") newGame(game.startFen) })
+  bindSetting("clock-minutes", "clockMinutes", number(0.1, 600), () => { if (settings.timeMode === "clock") newGame(game.startFen) },
+    () => settings.timeMode !== "clock" || mayEndGame())
   bindSetting("clock-increment", "increment", number(0, 600))
   bindSetting("lines", "lines", number(1, 5), () => { if (analysing) afterChange() })
   showTimeMode()
