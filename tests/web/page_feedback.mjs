@@ -1,7 +1,8 @@
 // What the page shows, announces and asks, as a new user meets it: nothing
 // left over from an earlier position or search (the evaluation bar, the
 // analysis lines, the status after a mate during analysis); a change of the
-// time control during a game asks before it throws the game away.
+// time control during a game asks before it throws the game away; the
+// number fields show the value used.
 // Each part runs in a page of its own (fresh settings) and all run even when
 // one fails, so that a failure names every fault at once.
 // Usage: node page_feedback.mjs single|threads
@@ -116,6 +117,63 @@ part("a time control changed mid-game", undefined, async (page) => {
     T.check(asked.length === 2 && now.plies === 0 && applied(now), `and "yes" starts a new game with it (${now.clocks || "no clock"})`)
     asked.length = 0
   }
+})
+
+part("number fields", phone, async (page) => {
+  // Typed as a person types: the field's text replaced, then Tab away.
+  const type = async (id, text) => {
+    await page.focus(`#${id}`)
+    await page.keyboard.down("Control")
+    await page.keyboard.press("a")
+    await page.keyboard.up("Control")
+    await page.keyboard.press("Backspace")
+    if (text) await page.keyboard.type(text)
+    await page.keyboard.press("Tab")
+  }
+  const shown = (id) => page.$eval(`#${id}`, (el) => el.value)
+  const used = (key) => page.evaluate((k) => window.quorvane.settings[k], key)
+  const maxThreads = await page.evaluate(() => window.quorvane.engine.range("Threads")?.max)
+  // The field shows the value the page uses: clamped to the range, an empty
+  // field back to the value before, Threads a whole number.
+  const cases = [
+    ["time-mode", null, "clock", "timeMode", "clock"],
+    ["clock-minutes", "", "5", "clockMinutes", 5],
+    ["clock-minutes", "0", "0.1", "clockMinutes", 0.1],
+    ["clock-increment", "-2", "0", "increment", 0],
+    ["clock-increment", "", "0", "increment", 0],
+    ["time-mode", null, "move", "timeMode", "move"],
+    ["move-time", "5000", "600", "moveTime", 600],
+    ["move-time", "", "600", "moveTime", 600],
+    ["move-time", "0.01", "0.05", "moveTime", 0.05],
+  ]
+  if (build === "threads") cases.push(
+    ["threads", "64", String(maxThreads), "threads", maxThreads],
+    ["threads", "2.5", "3", "threads", 3])
+  for (const [id, text, wantShown, key, wantUsed] of cases) {
+    if (text === null) await T.setSettings(page, {[id]: wantShown})
+    else await type(id, text)
+    const [s, u] = [await shown(id), await used(key)]
+    T.check(s === wantShown && u === wantUsed, `${id} "${text ?? wantShown}": shows "${s}" and uses ${u}`)
+  }
+  // And the engine gets what is shown: 0.05 s a move, and Threads a whole number.
+  const from = (await T.engineLines(page)).length
+  await T.clickMove(page, {from: "e2", to: "e4"})
+  await page.waitForFunction((f) => window.quorvane.log.slice(f).includes("> go movetime 50"), {timeout: 30000}, from)
+  T.check(true, "the engine searches 50 ms a move")
+  if (build === "threads") {
+    await T.waitState(page, ["human"])
+    await page.click("#analyse")
+    await page.waitForFunction((f) => window.quorvane.log.slice(f).includes("> go infinite"), {timeout: 30000}, from)
+    const sent = (await T.engineLines(page, from)).filter((l) => l.startsWith("> setoption name Threads"))
+    T.check(sent.at(-1) === "> setoption name Threads value 3", `Threads sent as "${sent.at(-1)}"`)
+    await page.click("#analyse")
+  }
+  // A value out of range kept from an earlier visit is shown and used clamped too.
+  await page.evaluate(() => localStorage.setItem("quorvane.settings", JSON.stringify({moveTime: 5000})))
+  await page.reload({waitUntil: "load"})
+  await T.waitState(page, ["human"])
+  const [s, u] = [await shown("move-time"), await used("moveTime")]
+  T.check(s === "600" && u === 600, `a stored 5000 s a move shows "${s}" and uses ${u}`)
 })
 
 await T.runPageTest(build, async ({browser, server}) => {

@@ -8,7 +8,7 @@ import {Accessibility} from "cm-chessboard/extensions/accessibility/Accessibilit
 import {Engine, chooseBuild} from "./engine.js"
 import {Game} from "./game.js"
 import {parseInfo, whiteScore, scoreText, speedText, pvText} from "./info.js"
-import {loadSettings, saveSettings} from "./settings.js"
+import {defaults, loadSettings, saveSettings} from "./settings.js"
 import {Clocks} from "./clocks.js"
 
 const $ = (id) => document.getElementById(id)
@@ -416,20 +416,26 @@ function pgnTags() {
 // ---- Settings and controls ----
 
 // allow() may refuse a change (the field then shows the value kept).
+// The field always shows the value used, as parse() makes it; allow() may
+// refuse a change (the field then shows the value kept).
 function bindSetting(id, key, parse = (v) => v, onChange = () => {}, allow = () => true) {
   const el = $(id)
+  // A value stored by an earlier visit may lie outside today's range.
+  settings[key] = parse(String(settings[key])) ?? defaults[key]
   el.value = String(settings[key])
   el.addEventListener("change", () => {
     const v = parse(el.value)
     if (v === null || v === settings[key] || !allow()) { el.value = String(settings[key]); return }
+    el.value = String(v)
     settings[key] = v
     saveSettings(settings)
     onChange()
   })
 }
 
-const number = (min, max) => (v) => {
-  const n = Number(v)
+// An empty field is no number (Number("") is 0): it keeps the value before.
+const number = (min, max, whole = false) => (v) => {
+  const n = v.trim() === "" ? NaN : whole ? Math.round(Number(v)) : Number(v)
   return Number.isFinite(n) ? Math.min(max, Math.max(min, n)) : null
 }
 
@@ -519,7 +525,7 @@ async function start() {
     const t = engine.range("Threads") || {min: 1, max: 1}
     $("threads").max = String(t.max)
     $("threads-label").hidden = false
-    bindSetting("threads", "threads", number(1, t.max), () => { if (analysing) afterChange(); describeEngine() })
+    bindSetting("threads", "threads", number(1, t.max, true), () => { if (analysing) afterChange(); describeEngine() })
   }
   describeEngine()
   document.documentElement.dataset.build = build
