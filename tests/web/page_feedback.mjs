@@ -2,7 +2,9 @@
 // left over from an earlier position or search (the evaluation bar, the
 // analysis lines, the status after a mate during analysis); a change of the
 // time control during a game asks before it throws the game away; the
-// number fields show the value used.
+// number fields show the value used; a screen reader hears the engine's
+// move (not every depth of its search) and reads the evaluation meter, whose
+// label is readable; the closed promotion dialog is out of its way.
 // Each part runs in a page of its own (fresh settings) and all run even when
 // one fails, so that a failure names every fault at once.
 // Usage: node page_feedback.mjs single|threads
@@ -174,6 +176,106 @@ part("number fields", phone, async (page) => {
   await T.waitState(page, ["human"])
   const [s, u] = [await shown("move-time"), await used("moveTime")]
   T.check(s === "600" && u === 600, `a stored 5000 s a move shows "${s}" and uses ${u}`)
+})
+
+// WCAG's contrast ratio of two CSS colours "rgb(r, g, b)".
+function contrast(a, b) {
+  const lum = (c) => {
+    const [r, g, bl] = c.match(/[\d.]+/g).slice(0, 3).map((v) => {
+      const s = Number(v) / 255
+      return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4
+    })
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl
+  }
+  const [hi, lo] = [lum(a), lum(b)].sort((x, y) => y - x)
+  return (hi + 0.05) / (lo + 0.05)
+}
+
+// The nodes of the page's accessibility tree (as a screen reader gets it) with the given role.
+async function axNodes(page, role) {
+  const found = []
+  const walk = (n) => { if (n.role === role) found.push(n); (n.children || []).forEach(walk) }
+  walk(await page.accessibility.snapshot({interestingOnly: false}))
+  return found
+}
+
+part("a screen reader's view", phone, async (page) => {
+  // Every change of a live region is what a screen reader reads out.
+  const watchLive = () => page.evaluate(() => {
+    window.heard = []
+    const regions = [...document.querySelectorAll('[aria-live]:not([aria-live="off"]), [role=status], [role=alert], [role=log]')]
+    window.hearing = new MutationObserver((records) => {
+      for (const r of new Set(records.map((x) => regions.find((g) => g.contains(x.target)))))
+        window.heard.push(`${r.id || r.className}: ${r.textContent}`)
+    })
+    for (const r of regions) window.hearing.observe(r, {childList: true, subtree: true, characterData: true})
+  })
+  const valueText = () => page.$eval("#eval-bar", (e) => e.getAttribute("aria-valuetext"))
+  T.check(await valueText(), `the meter has a value text before any score: "${await valueText()}"`)
+  // An engine move out of its book, on half a second: many depths reported.
+  await T.setSettings(page, {"move-time": "0.5"})
+  await setUp(page, "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4")
+  await T.waitState(page, ["human"])
+  await watchLive()
+  await T.clickMove(page, {from: "d2", to: "d3"})
+  await page.waitForFunction(() => window.quorvane.game.history().length === 2, {timeout: 60000})
+  await T.waitState(page, ["human"])
+  const heard = await page.evaluate(() => window.heard)
+  const answer = await page.evaluate(() => window.quorvane.game.history()[1].san)
+  console.log(`  heard: ${JSON.stringify(heard)}`)
+  T.check(heard.length <= 3 && !heard.some((h) => /depth/.test(h)),
+    `the live regions changed ${heard.length} times during the engine's move, never with a depth`)
+  T.check(heard.at(-1).includes(`Quorvane played ${answer}`), `the engine's move ${answer} is announced`)
+
+  // The evaluation meter: its value text says in words what its label shows,
+  // and the label is readable on the bar wherever the bar stands (12 px at
+  // least, a contrast of 4.5 with what is under it). This Chromium's
+  // accessibility tree reports no aria-valuetext of any range role (meter,
+  // slider, progressbar: always ""), so the value text is read from the
+  // element, the rest of the meter from the tree.
+  await startAnalysis(page)
+  for (const [fen, label, wantWords, wantValue] of [
+    ["r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "-M1", "Black mates in 1", -10],
+    ["6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "+M1", "White mates in 1", 10],
+  ]) {
+    await setUp(page, fen)
+    // The bar's fill slides: the label is judged on where it comes to rest.
+    await page.waitForFunction((l) => document.getElementById("eval-text").textContent === l &&
+      document.getElementById("eval-fill").getAnimations().length === 0, {timeout: 60000, polling: 50}, label)
+    const meter = (await axNodes(page, "meter"))[0]
+    const words = await valueText()
+    const look = await page.evaluate(() => {
+      const el = document.getElementById("eval-text")
+      el.scrollIntoView({block: "center"})
+      const r = el.getBoundingClientRect()
+      // What is drawn under the label's middle: the first opaque background from the label down.
+      const under = document.elementsFromPoint(r.x + r.width / 2, r.y + r.height / 2)
+      const opaque = under.slice(under.indexOf(el)).map((e) => getComputedStyle(e).backgroundColor)
+        .find((c) => !/^rgba\(.*, 0\)$/.test(c) && c !== "transparent")
+      return {seen: under.includes(el), color: getComputedStyle(el).color, background: opaque, size: parseFloat(getComputedStyle(el).fontSize)}
+    })
+    T.check(look.seen, `${label}: the label is in sight`)
+    const ratio = contrast(look.color, look.background)
+    T.check(meter?.name === "Evaluation, White's view" && meter.value === wantValue && words === wantWords,
+      `${label}: the meter "${meter?.name}" stands at ${meter?.value}, its value text "${words}"`)
+    T.check(look.size >= 12 && ratio >= 4.5,
+      `${label}: the label is ${look.size} px, ${look.color} on ${look.background} (contrast ${ratio.toFixed(1)})`)
+  }
+  await page.click("#analyse")
+
+  // The promotion dialog is in the tree while it is open, and only then.
+  T.check((await axNodes(page, "dialog")).length === 0, "no dialog in the tree while none is open")
+  await setUp(page, "8/1P4k1/8/8/8/8/6K1/3q4 w - - 0 1")
+  await T.waitState(page, ["human"])
+  await T.clickMove(page, {from: "b7", to: "b8"})
+  const knight = '#board .promotion-dialog-button[data-piece="wn"]'
+  await page.waitForSelector(knight, {visible: true, timeout: 10000})
+  const open = await axNodes(page, "dialog")
+  const buttons = open.length === 1 ? open[0].children.filter((c) => c.role === "button").map((c) => c.name) : []
+  T.check(buttons.join() === "Queen,Rook,Bishop,Knight", `the open dialog offers ${buttons.join(", ")}`)
+  await page.click(knight)
+  await page.waitForFunction(() => window.quorvane.game.history().length >= 1, {timeout: 10000})
+  T.check((await axNodes(page, "dialog")).length === 0, "and is gone from the tree once closed")
 })
 
 await T.runPageTest(build, async ({browser, server}) => {

@@ -7,7 +7,7 @@ import {PromotionDialog, PROMOTION_DIALOG_RESULT_TYPE} from "cm-chessboard/exten
 import {Accessibility} from "cm-chessboard/extensions/accessibility/Accessibility.js"
 import {Engine, chooseBuild} from "./engine.js"
 import {Game} from "./game.js"
-import {parseInfo, whiteScore, scoreText, speedText, pvText} from "./info.js"
+import {parseInfo, whiteScore, scoreText, scoreWords, speedText, pvText} from "./info.js"
 import {defaults, loadSettings, saveSettings} from "./settings.js"
 import {Clocks} from "./clocks.js"
 
@@ -20,6 +20,7 @@ let game = new Game()
 let generation = 0          // bumped whenever the game changes under a search
 let analysing = false
 let lines = []              // the analysis lines shown, by multipv
+let played = ""             // the engine's move just made, for the status to announce
 const sentOptions = new Map()
 
 const board = new Chessboard($("board"), {
@@ -34,6 +35,17 @@ const board = new Chessboard($("board"), {
     {class: Accessibility, props: {language: "en", movePieceForm: false, boardAsTable: false, piecesAsList: false, keyboardMoveInput: true}},
   ],
 })
+
+// The board keeps its promotion dialog in the document when it is closed, an
+// empty modal dialog a screen reader would still find (even with display:
+// none, in an SVG): hidden from it until it opens.
+const promotion = $("board").querySelector(".promotion-dialog-group")
+const hideClosedPromotion = () => {
+  if (promotion.firstChild) promotion.removeAttribute("aria-hidden")
+  else promotion.setAttribute("aria-hidden", "true")
+}
+hideClosedPromotion()
+new MutationObserver(hideClosedPromotion).observe(promotion, {childList: true})
 
 const clocks = new Clocks((side) => { game.flagged = side; afterChange() }, renderClocks)
 
@@ -94,18 +106,21 @@ async function engineMove() {
     if (gen !== generation) return
     // A move the rules refuse would mean the engine and the page see different
     // positions; the game stops there rather than asking again and again.
-    if (!best || best === "(none)" || !game.play(best, book)) {
+    const made = best && best !== "(none)" && game.play(best, book)
+    if (!made) {
       setState("over")
       $("status").textContent = `The engine answered "${best}", no legal move here: set up the position again`
       return
     }
+    played = `Quorvane played ${made.san}. `
     moved()
   }, (line) => {
     if (line === "info string book move") book = true
     const info = parseInfo(line)
+    // Beside the status, not in it: a screen reader would read out every depth.
     if (info && info.multipv === 1) {
       showEval(info.score)
-      $("status").textContent = `Quorvane thinks… depth ${info.depth}, ${speedText(info.nps)}`
+      $("thinking").textContent = `depth ${info.depth}, ${speedText(info.nps)}`
     }
   })
 }
@@ -119,6 +134,9 @@ function moved() {
 // Brings everything in line with the game: board, lists, clocks, and whose move.
 function afterChange() {
   generation++
+  const said = played
+  played = ""
+  $("thinking").textContent = ""
   render()
   const res = game.result()
   setState(res && !analysing ? "board" : analysing ? "analysing" : game.turn === engineColor() ? "engine" : "board")
@@ -126,6 +144,7 @@ function afterChange() {
     clocks.stop()
     engine.stop()
     showResultEval(res)
+    if (said) $("status").textContent = said + res.text
     lines = []
     renderLines()
     board.removeArrows()
@@ -136,18 +155,19 @@ function afterChange() {
   if (analysing) {
     clocks.pause()
     renderClocks()
-    $("status").textContent = "Analysing: move for either side on the board"
+    say("Analysing: move for either side on the board")
     startAnalysis()
     return
   }
   if (settings.timeMode === "clock" && game.history().length > 0) clocks.run(game.turn)
   if (game.turn === engineColor()) {
+    say("Quorvane thinks…")
     engineMove()
   } else {
     engine.stop()
     whenShown(() => {
       setState("human")
-      $("status").textContent = "Your move"
+      say(said + "Your move")
     })
   }
 }
@@ -299,6 +319,7 @@ function clearEval() {
   $("eval-fill").style.height = "50%"
   $("eval-text").textContent = ""
   $("eval-bar").setAttribute("aria-valuenow", "0")
+  $("eval-bar").setAttribute("aria-valuetext", "No evaluation yet")
 }
 
 // The bar once the game is over: the result, where a search's score would be stale.
@@ -306,6 +327,7 @@ function showResultEval(res) {
   $("eval-fill").style.height = res.score === "1-0" ? "100%" : res.score === "0-1" ? "0%" : "50%"
   $("eval-text").textContent = res.score.replace("1/2-1/2", "½-½")
   $("eval-bar").setAttribute("aria-valuenow", res.score === "1-0" ? "10" : res.score === "0-1" ? "-10" : "0")
+  $("eval-bar").setAttribute("aria-valuetext", res.text)
 }
 
 function showEval(score, bestMove) {
@@ -314,6 +336,7 @@ function showEval(score, bestMove) {
   $("eval-fill").style.height = `${white}%`
   $("eval-text").textContent = scoreText(score, game.turn)
   $("eval-bar").setAttribute("aria-valuenow", String(Math.max(-10, Math.min(10, pawns))))
+  $("eval-bar").setAttribute("aria-valuetext", scoreWords(score, game.turn))
   if (bestMove && analysing) {
     board.removeArrows()
     board.addArrow(ARROW_TYPE.info, bestMove.slice(0, 2), bestMove.slice(2, 4))
@@ -323,6 +346,11 @@ function showEval(score, bestMove) {
 // ---- Rendering ----
 
 function setState(s) { document.body.dataset.state = s }
+
+// The status is a live region: written only when it says something new.
+function say(text) {
+  if ($("status").textContent !== text) $("status").textContent = text
+}
 
 let boardTimer = 0
 let boardShown = Promise.resolve()
