@@ -4,7 +4,9 @@
 // time control during a game asks before it throws the game away; the
 // number fields show the value used; a screen reader hears the engine's
 // move (not every depth of its search) and reads the evaluation meter, whose
-// label is readable; the closed promotion dialog is out of its way.
+// label is readable; the closed promotion dialog is out of its way; the
+// status while the engine starts its search, a long typed move echoed cut,
+// the build and why it runs, a page opened as a file that says it cannot run.
 // Each part runs in a page of its own (fresh settings) and all run even when
 // one fails, so that a failure names every fault at once.
 // Usage: node page_feedback.mjs single|threads
@@ -276,6 +278,47 @@ part("a screen reader's view", phone, async (page) => {
   await page.click(knight)
   await page.waitForFunction(() => window.quorvane.game.history().length >= 1, {timeout: 10000})
   T.check((await axNodes(page, "dialog")).length === 0, "and is gone from the tree once closed")
+})
+
+part("what the page says", undefined, async (page, {server, context}) => {
+  // The status from the start of the engine's search, before its first info line.
+  await page.evaluate(() => window.quorvane.engine.onLine((line, dir) => {
+    if (dir === "in" && line.startsWith("info depth") && window.statusAtFirstInfo === undefined)
+      window.statusAtFirstInfo = document.getElementById("status").textContent
+  }))
+  await setUp(page, "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4")
+  await T.waitState(page, ["human"])
+  await T.clickMove(page, {from: "d2", to: "d3"})
+  await page.waitForFunction(() => window.statusAtFirstInfo !== undefined, {timeout: 60000})
+  const early = await page.evaluate(() => window.statusAtFirstInfo)
+  T.check(early === "Quorvane thinks…", `before the engine's first info line the status says "${early}"`)
+  await T.waitState(page, ["human"])
+
+  // A typed move of 2,000 characters (a slip of the clipboard) is echoed cut.
+  await page.$eval("#move-input", (el) => { el.focus(); el.value = "e2e4".repeat(500) })
+  await page.keyboard.press("Enter")
+  const echo = await page.$eval("#status", (e) => e.textContent)
+  T.check(echo.length < 80 && echo.startsWith('"e2e4e2e4') && echo.includes("…") && echo.includes("no legal move"),
+    `a 2,000-character move is echoed cut: ${echo.slice(0, 100)}`)
+
+  // The build asked for in the address, and why the one that runs runs: on
+  // the isolated page ?build=single, on the plain one ?build=threads, which
+  // needs the isolation.
+  const other = build === "threads" ? "single" : "threads"
+  const {page: asked, problems} = await T.openPage(context, `${server.url}?build=${other}`)
+  const said = await asked.$eval("#engine-status", (e) => e.textContent)
+  T.check(said.includes("single-threaded build") &&
+    (build === "threads" ? said.includes("?build=single") && !said.includes("not cross-origin isolated") : said.includes("not cross-origin isolated")),
+    `?build=${other} on the ${build === "threads" ? "isolated" : "plain"} page: "${said}"`)
+  T.checkClean(problems)
+
+  // Opened as a file, where browsers run no module nor worker: it says so, instead of loading for ever.
+  const file = await context.newPage()
+  await file.goto(`file://${T.webDir}/index.html`, {waitUntil: "load"})
+  await file.waitForFunction(() => document.getElementById("engine-status").textContent.includes("file://"), {timeout: 20000})
+    .catch(() => {})
+  const why = await file.$eval("#engine-status", (e) => e.textContent)
+  T.check(why.includes("file://") && why.includes("web server"), `opened as a file: "${why}"`)
 })
 
 await T.runPageTest(build, async ({browser, server}) => {

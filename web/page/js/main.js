@@ -241,7 +241,9 @@ function typedMove(e) {
   const text = input.value.trim()
   if (!text) return
   if (!canMove() || !game.play(text)) {
-    $("status").textContent = canMove() ? `"${text}" is no legal move here` : "It is not your move"
+    // Echoed cut short: a slip of the clipboard can paste a page of text.
+    const echo = text.length > 20 ? `${text.slice(0, 20)}…` : text
+    $("status").textContent = canMove() ? `"${echo}" is no legal move here` : "It is not your move"
     return
   }
   input.value = ""
@@ -563,7 +565,7 @@ async function start() {
 function describeEngine() {
   const how = build === "threads"
     ? `threaded build, ${settings.threads} thread${settings.threads === 1 ? "" : "s"} (the page is cross-origin isolated)`
-    : "single-threaded build (the page is not cross-origin isolated)"
+    : `single-threaded build (${self.crossOriginIsolated ? "asked for by ?build=single" : "the page is not cross-origin isolated"})`
   $("engine-status").textContent = `${engine.name || "Quorvane"} · WebAssembly, ${how}`
 }
 
