@@ -445,7 +445,6 @@ function pgnTags() {
 
 // ---- Settings and controls ----
 
-// allow() may refuse a change (the field then shows the value kept).
 // The field always shows the value used, as parse() makes it; allow() may
 // refuse a change (the field then shows the value kept).
 function bindSetting(id, key, parse = (v) => v, onChange = () => {}, allow = () => true) {
