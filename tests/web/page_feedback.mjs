@@ -315,8 +315,6 @@ part("what the page says", undefined, async (page, {server, context}) => {
   // Opened as a file, where browsers run no module nor worker: it says so, instead of loading for ever.
   const file = await context.newPage()
   await file.goto(`file://${T.webDir}/index.html`, {waitUntil: "load"})
-  await file.waitForFunction(() => document.getElementById("engine-status").textContent.includes("file://"), {timeout: 20000})
-    .catch(() => {})
   const why = await file.$eval("#engine-status", (e) => e.textContent)
   T.check(why.includes("file://") && why.includes("web server"), `opened as a file: "${why}"`)
 })
@@ -330,7 +328,7 @@ await T.runPageTest(build, async ({browser, server}) => {
     try {
       const {page, problems} = await T.openPage(context, server.url, viewport)
       await T.waitState(page, ["human"])
-      await body(page, {server, problems, context})
+      await body(page, {server, context})
       T.checkClean(problems)
     } catch (e) {
       console.log(`FAILED ${name}: ${e.message}`)
