@@ -192,9 +192,9 @@ function newGame(fen) {
 function takeBack() {
   if (game.history().length === 0) return
   engine.stop()
+  clearEval()
   game.undo()
   if (!analysing && game.turn === engineColor() && game.history().length > 0) game.undo()
-  clearEval()
   afterChange()
 }
 
