@@ -133,6 +133,8 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   T.check((await page.$eval("#pgn", (t) => t.value)).includes('[Termination "time forfeit"]'), "the PGN says so")
 
   // The settings outlive the visit.
+  // (Asked whether a new time control may end a game under way, the person says yes.)
+  page.on("dialog", (d) => d.accept())
   const chosen = {color: "b", strength: "1500", "time-mode": "clock", "clock-minutes": "10", "clock-increment": "5", lines: "2"}
   await T.setSettings(page, chosen)
   await page.reload({waitUntil: "load"})
