@@ -162,8 +162,8 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
 
   // A flag fall: six seconds on the clock and no increment; the person,
   // having moved once, lets the clock run out.
-  await T.setSettings(page, {"time-mode": "clock", "clock-minutes": "0.1", "clock-increment": "0"})
   await page.click("#new-game")
+  await T.setSettings(page, {"time-mode": "clock", "clock-minutes": "0.1", "clock-increment": "0"})
   await T.waitState(page, ["human"])
   await T.clickMove(page, {from: "e2", to: "e4"})
   await T.waitState(page, ["over"], 60000)
@@ -183,6 +183,8 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
     "and the game goes on after the next move")
 
   // The settings outlive the visit.
+  // (Asked whether a new time control may end a game under way, the person says yes.)
+  page.on("dialog", (d) => d.accept())
   const chosen = {color: "b", strength: "1500", "time-mode": "clock", "clock-minutes": "10", "clock-increment": "5", lines: "2"}
   await T.setSettings(page, chosen)
   await page.reload({waitUntil: "load"})

@@ -37,6 +37,14 @@ export function scoreText(score, turn) {
   return (p > 0 ? "+" : "") + p.toFixed(2)
 }
 
+// The same in words, for the evaluation meter's value text.
+export function scoreWords(score, turn) {
+  const sign = turn === "w" ? 1 : -1
+  if ("mate" in score) return `${sign * score.mate > 0 ? "White" : "Black"} mates in ${Math.abs(score.mate)}`
+  const p = (sign * score.cp) / 100
+  return p === 0 ? "Equal" : `${p > 0 ? "White" : "Black"} ahead by ${Math.abs(p).toFixed(2)} pawns`
+}
+
 export function speedText(nps) {
   if (nps >= 1e6) return `${(nps / 1e6).toFixed(1)} Mn/s`
   if (nps >= 1e3) return `${Math.round(nps / 1e3)} kn/s`

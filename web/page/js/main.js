@@ -7,8 +7,8 @@ import {PromotionDialog, PROMOTION_DIALOG_RESULT_TYPE} from "cm-chessboard/exten
 import {Accessibility} from "cm-chessboard/extensions/accessibility/Accessibility.js"
 import {Engine, chooseBuild} from "./engine.js"
 import {Game} from "./game.js"
-import {parseInfo, whiteScore, scoreText, speedText, pvText} from "./info.js"
-import {loadSettings, saveSettings} from "./settings.js"
+import {parseInfo, whiteScore, scoreText, scoreWords, speedText, pvText} from "./info.js"
+import {defaults, loadSettings, saveSettings} from "./settings.js"
 import {Clocks} from "./clocks.js"
 
 const $ = (id) => document.getElementById(id)
@@ -20,6 +20,7 @@ let game = new Game()
 let generation = 0          // bumped whenever the game changes under a search
 let analysing = false
 let lines = []              // the analysis lines shown, by multipv
+let played = ""             // the engine's move just made, for the status to announce
 const sentOptions = new Map()
 
 const board = new Chessboard($("board"), {
@@ -34,6 +35,17 @@ const board = new Chessboard($("board"), {
     {class: Accessibility, props: {language: "en", movePieceForm: false, boardAsTable: false, piecesAsList: false, keyboardMoveInput: true}},
   ],
 })
+
+// The board keeps its promotion dialog in the document when it is closed, an
+// empty modal dialog a screen reader would still find (even with display:
+// none, in an SVG): hidden from it until it opens.
+const promotion = $("board").querySelector(".promotion-dialog-group")
+const hideClosedPromotion = () => {
+  if (promotion.firstChild) promotion.removeAttribute("aria-hidden")
+  else promotion.setAttribute("aria-hidden", "true")
+}
+hideClosedPromotion()
+new MutationObserver(hideClosedPromotion).observe(promotion, {childList: true})
 
 const clocks = new Clocks((side) => { game.flagged = side; afterChange() }, renderClocks)
 
@@ -103,18 +115,21 @@ async function engineMove() {
     if (gen !== generation) return
     // A move the rules refuse would mean the engine and the page see different
     // positions; the game stops there rather than asking again and again.
-    if (!best || best === "(none)" || !game.play(best, book)) {
+    const made = best && best !== "(none)" && game.play(best, book)
+    if (!made) {
       setState("over")
       $("status").textContent = `The engine answered "${best}", no legal move here: set up the position again`
       return
     }
+    played = `Quorvane played ${made.san}. `
     moved()
   }, (line) => {
     if (line === "info string book move") book = true
     const info = parseInfo(line)
+    // Beside the status, not in it: a screen reader would read out every depth.
     if (info && info.multipv === 1) {
       showEval(info.score)
-      $("status").textContent = `Quorvane thinks… depth ${info.depth}, ${speedText(info.nps)}`
+      $("thinking").textContent = `depth ${info.depth}, ${speedText(info.nps)}`
     }
   })
 }
@@ -128,12 +143,20 @@ function moved() {
 // Brings everything in line with the game: board, lists, clocks, and whose move.
 function afterChange() {
   generation++
+  const said = played
+  played = ""
+  $("thinking").textContent = ""
   render()
   const res = game.result()
   setState(res && !analysing ? "board" : analysing ? "analysing" : game.turn === engineColor() ? "engine" : "board")
   if (res) {
     clocks.stop()
     engine.stop()
+    showResultEval(res)
+    if (said) $("status").textContent = said + res.text
+    lines = []
+    renderLines()
+    board.removeArrows()
     if (analysing) startAnalysis()
     else whenShown(() => setState("over"))
     return
@@ -141,18 +164,19 @@ function afterChange() {
   if (analysing) {
     clocks.pause()
     renderClocks()
-    $("status").textContent = "Analysing: move for either side on the board"
+    say("Analysing: move for either side on the board")
     startAnalysis()
     return
   }
   if (settings.timeMode === "clock" && game.history().length > 0) clocks.run(game.turn)
   if (game.turn === engineColor()) {
+    say("Quorvane thinks…")
     engineMove()
   } else {
     engine.stop()
     whenShown(() => {
       setState("human")
-      $("status").textContent = "Your move"
+      say(said + "Your move")
     })
   }
 }
@@ -166,6 +190,9 @@ function whenShown(f) {
 function newGame(fen) {
   engine.stop()
   game = new Game(fen)
+  clearEval()
+  lines = []
+  renderLines()
   clocks.reset(settings.timeMode === "clock" ? settings.clockMinutes * 60000 : null)
   engine.idle().then(() => engine.send("ucinewgame"))
   afterChange()
@@ -174,6 +201,7 @@ function newGame(fen) {
 function takeBack() {
   if (game.history().length === 0) return
   engine.stop()
+  clearEval()
   game.undo()
   if (!analysing && game.turn === engineColor() && game.history().length > 0) game.undo()
   clocks.takeBack(game.history().length)
@@ -223,7 +251,9 @@ function typedMove(e) {
   const text = input.value.trim()
   if (!text) return
   if (!canMove() || !game.play(text)) {
-    $("status").textContent = canMove() ? `"${text}" is no legal move here` : "It is not your move"
+    // Echoed cut short: a slip of the clipboard can paste a page of text.
+    const echo = text.length > 20 ? `${text.slice(0, 20)}…` : text
+    $("status").textContent = canMove() ? `"${echo}" is no legal move here` : "It is not your move"
     return
   }
   input.value = ""
@@ -273,6 +303,8 @@ function toggleAnalysis() {
     note.dataset.stopMs = ms.toFixed(1)
   })
   board.removeArrows()
+  lines = []
+  renderLines()
   afterChange()
 }
 
@@ -294,12 +326,29 @@ function renderLines() {
   }))
 }
 
+// The bar with no score yet: a new position, or one taken back to.
+function clearEval() {
+  $("eval-fill").style.height = "50%"
+  $("eval-text").textContent = ""
+  $("eval-bar").setAttribute("aria-valuenow", "0")
+  $("eval-bar").setAttribute("aria-valuetext", "No evaluation yet")
+}
+
+// The bar once the game is over: the result, where a search's score would be stale.
+function showResultEval(res) {
+  $("eval-fill").style.height = res.score === "1-0" ? "100%" : res.score === "0-1" ? "0%" : "50%"
+  $("eval-text").textContent = res.score.replace("1/2-1/2", "½-½")
+  $("eval-bar").setAttribute("aria-valuenow", res.score === "1-0" ? "10" : res.score === "0-1" ? "-10" : "0")
+  $("eval-bar").setAttribute("aria-valuetext", res.text)
+}
+
 function showEval(score, bestMove) {
   const pawns = whiteScore(score, game.turn)
   const white = 50 + 50 * Math.tanh(pawns / 4)
   $("eval-fill").style.height = `${white}%`
   $("eval-text").textContent = scoreText(score, game.turn)
   $("eval-bar").setAttribute("aria-valuenow", String(Math.max(-10, Math.min(10, pawns))))
+  $("eval-bar").setAttribute("aria-valuetext", scoreWords(score, game.turn))
   if (bestMove && analysing) {
     board.removeArrows()
     board.addArrow(ARROW_TYPE.info, bestMove.slice(0, 2), bestMove.slice(2, 4))
@@ -309,6 +358,11 @@ function showEval(score, bestMove) {
 // ---- Rendering ----
 
 function setState(s) { document.body.dataset.state = s }
+
+// The status is a live region: written only when it says something new.
+function say(text) {
+  if ($("status").textContent !== text) $("status").textContent = text
+}
 
 let boardTimer = 0
 let boardShown = Promise.resolve()
@@ -337,7 +391,7 @@ function render() {
   r.textContent = res ? `${res.score.replaceAll("1/2", "½")} · ${res.text}` : ""
   r.dataset.score = res ? res.score : ""
   r.dataset.reason = res ? res.reason : ""
-  if (res && !analysing) $("status").textContent = res.text
+  if (res) $("status").textContent = res.text
   $("pgn").value = game.pgn(pgnTags())
   if (document.activeElement !== $("fen")) $("fen").value = game.fen()
   $("fen-note").textContent = game.setupNote
@@ -402,21 +456,38 @@ function pgnTags() {
 
 // ---- Settings and controls ----
 
-function bindSetting(id, key, parse = (v) => v, onChange = () => {}) {
+// The field always shows the value used, as parse() makes it; allow() may
+// refuse a change (the field then shows the value kept).
+function bindSetting(id, key, parse = (v) => v, onChange = () => {}, allow = () => true) {
   const el = $(id)
+  // A value stored by an earlier visit may lie outside today's range.
+  settings[key] = parse(String(settings[key])) ?? defaults[key]
   el.value = String(settings[key])
   el.addEventListener("change", () => {
     const v = parse(el.value)
-    if (v === null) { el.value = String(settings[key]); return }
+    if (v === null || v === settings[key] || !allow()) { el.value = String(settings[key]); return }
+    el.value = String(v)
     settings[key] = v
     saveSettings(settings)
     onChange()
   })
 }
 
-const number = (min, max) => (v) => {
-  const n = Number(v)
+// An empty field is no number (Number("") is 0): it keeps the value before.
+const number = (min, max, whole = false) => (v) => {
+  const n = v.trim() === "" ? NaN : whole ? Math.round(Number(v)) : Number(v)
   return Number.isFinite(n) ? Math.min(max, Math.max(min, n)) : null
+}
+
+// A new time control means a new game: while one is under way, the person
+// is asked first, the clocks standing still meanwhile.
+function mayEndGame() {
+  if (game.history().length === 0 || over()) return true
+  const side = clocks.running
+  clocks.pause()
+  const yes = window.confirm("Start a new game with the new time control? The game under way will be lost.")
+  if (!yes && side) clocks.run(side)
+  return yes
 }
 
 function showTimeMode() {
@@ -437,9 +508,11 @@ function setup() {
     engine.stop()
     afterChange()
   })
-  bindSetting("time-mode", "timeMode", (v) => (v === "clock" ? "clock" : "move"), () => { showTimeMode(); newGame(game.startFen) })
+  bindSetting("time-mode", "timeMode", (v) => (v === "clock" ? "clock" : "move"), () => { showTimeMode(); newGame(game.startFen) },
+    mayEndGame)
   bindSetting("move-time", "moveTime", number(0.05, 600))
-  bindSetting("clock-minutes", "clockMinutes", number(0.1, 600), () => { if (settings.timeMode === "clock") newGame(game.startFen) })
+  bindSetting("clock-minutes", "clockMinutes", number(0.1, 600), () => { if (settings.timeMode === "clock") newGame(game.startFen) },
+    () => settings.timeMode !== "clock" || mayEndGame())
   bindSetting("clock-increment", "increment", number(0, 600))
   bindSetting("lines", "lines", number(1, 5), () => { if (analysing) afterChange() })
   showTimeMode()
@@ -493,7 +566,7 @@ async function start() {
     const t = engine.range("Threads") || {min: 1, max: 1}
     $("threads").max = String(t.max)
     $("threads-label").hidden = false
-    bindSetting("threads", "threads", number(1, t.max), () => { if (analysing) afterChange(); describeEngine() })
+    bindSetting("threads", "threads", number(1, t.max, true), () => { if (analysing) afterChange(); describeEngine() })
   }
   describeEngine()
   document.documentElement.dataset.build = build
@@ -503,7 +576,7 @@ async function start() {
 function describeEngine() {
   const how = build === "threads"
     ? `threaded build, ${settings.threads} thread${settings.threads === 1 ? "" : "s"} (the page is cross-origin isolated)`
-    : "single-threaded build (the page is not cross-origin isolated)"
+    : `single-threaded build (${self.crossOriginIsolated ? "asked for by ?build=single" : "the page is not cross-origin isolated"})`
   $("engine-status").textContent = `${engine.name || "Quorvane"} · WebAssembly, ${how}`
 }
 
