@@ -86,6 +86,10 @@ TEST(Hash, TablesLargerThanThePhysicalMemoryAreRefused) {
       {384, "info string not enough memory for a hash of 384 MB, the tables keep 48 MB\n", 48},  // 256 + 128 MB
       {192, "", 192},                                                                            // 128 + 64 MB
       {65536, "info string not enough memory for a hash of 65536 MB, the tables keep 192 MB\n", 192},
+      {999999,  // above the option's range: the largest size, which is refused too
+       "info string Hash 999999 is out of range (1 to 65536), using 65536\n"
+       "info string not enough memory for a hash of 65536 MB, the tables keep 192 MB\n",
+       192},
   };
   for (const auto& c : cases) {
     const std::string out = exchange(s, {"setoption name Hash value " + std::to_string(c.megabytes), "isready"},
