@@ -1186,6 +1186,26 @@ TEST(Uci, LevelChoosesAmongTheSearchMoves) {
   }
 }
 
+// "go infinite" deepens past a mate found at every level as at full
+// strength, until "stop" (a level below the top until its nodes are spent).
+TEST(Uci, ALevelsInfiniteSearchDeepensPastAMate) {
+  for (const int elo : {800, LEVEL_MAX_ELO}) {
+    EngineSession s;
+    ASSERT_TRUE(startUci(s));
+    ask(s, atLevel(elo) + "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\nisready", "readyok");
+    sendLine(s, "go infinite");
+    EXPECT_NE(waitForOutput(s, "info depth 4 ", 30000), std::string::npos) << elo << "\n" << s.out;
+    const Search r = readSearch(ask(s, "stop", "bestmove"));
+    EXPECT_TRUE(std::regex_match(r.bestmove, bestmoveLine)) << r.bestmove;
+    if (elo == LEVEL_MAX_ELO) {
+      ASSERT_FALSE(r.info.empty());
+      EXPECT_TRUE(contains(r.info.back(), " score mate 1 ")) << r.info.back();
+      EXPECT_EQ(bestmoveOf(r.bestmove), "d1d8");
+    }
+    quitUci(s);
+  }
+}
+
 // Once a search has ended nothing more is said about its root moves: not
 // while a level waits for a person's time (past the first second, when the
 // reports would begin), not after a ponder hit. The level's search itself

@@ -162,9 +162,8 @@ int deepenLines(Bitboard checkers, int side, int depthLimit, int lines, const Ro
       printThinkingLine(elapsedMs);
       rootLineCount = weighedCount;
     }
-    if (iterationDepth >= MATE_SCORE - iterationValue[iterationDepth] ||
-        static_cast<uint64_t>(static_cast<uint32_t>(elapsedMs)) > softTimeLimit / 2)
-      break;
+    // The level plays its best line's mate: that one settles the deepening.
+    if (deepeningDone(iterationValue[iterationDepth], elapsedMs)) break;
   }
   if (iterationDepth > depthLimit) iterationDepth = depthLimit;
   return elapsedMs;

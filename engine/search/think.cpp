@@ -104,6 +104,15 @@ Move settledMove(Bitboard checkers, int side) {
   return pvTable[0][0];
 }
 
+bool deepeningDone(int settled, int elapsedMs) {
+  // A forced mate within the depth searched cannot get shorter; past half
+  // the soft limit another iteration would rarely finish.
+  const bool mateSettled = !deepenPastMate && iterationDepth >= MATE_SCORE - settled;
+  const bool pastHalfTime =
+      !deepenPastHalfTime && static_cast<uint64_t>(static_cast<uint32_t>(elapsedMs)) > softTimeLimit / 2;
+  return !pondering && (mateSettled || pastHalfTime);
+}
+
 int deepen(Bitboard checkers, int side, int depthLimit) { return deepen(checkers, side, depthLimit, 1, everyRootMove); }
 
 int deepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMoveSet& moves) {
@@ -122,14 +131,10 @@ int deepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMov
       break;
     }
     if (postThinking && pvLength[0] > 0 && !shown) printThinkingLine(elapsedMs);
-    // A forced mate within the depth searched cannot get shorter (with
-    // several lines, once the last line shown is such a mate); past half the
-    // soft limit another iteration would rarely finish.
+    // With several lines a mate settles the deepening once the last line
+    // shown is such a mate.
     const int settled = lines > 1 && rootLineCount > 0 ? rootLines[rootLineCount - 1].value : iterationValue[iterationDepth];
-    const bool mateSettled = !deepenPastMate && iterationDepth >= MATE_SCORE - settled;
-    const bool pastHalfTime =
-        !deepenPastHalfTime && static_cast<uint64_t>(static_cast<uint32_t>(elapsedMs)) > softTimeLimit / 2;
-    if (!pondering && (mateSettled || pastHalfTime)) break;
+    if (deepeningDone(settled, elapsedMs)) break;
     if (searchAborted) break;
     if (++iterationDepth > depthLimit) break;
   }

@@ -42,6 +42,11 @@ void startThinkClock();
 // in the line). Side must have a legal move. Overwrites the ply-0 move list.
 Move settledMove(Bitboard checkers, int side);
 
+// Whether the deepening ends after the iteration just finished (the stop
+// rules above: a mate found within the depth, settled being the score that
+// must be that mate, or half the soft limit passed); never while pondering.
+bool deepeningDone(int settled, int elapsedMs);
+
 // The xboard budget: setTimeLimits from the engine's clock (centiseconds)
 // and the "level" settings, or the "st" move time when it is set.
 void setTimeBudget(int clock);
