@@ -1186,6 +1186,24 @@ TEST(Uci, LevelChoosesAmongTheSearchMoves) {
   }
 }
 
+// A level stopped before any root move of its first iteration is done still
+// plays a move of "searchmoves", not one an earlier search's lines point to:
+// here the one move allowed, after a search of four lines in another
+// position (the "stop" waits in the input when the search starts).
+TEST(Uci, ALevelStoppedAtOnceStillPlaysASearchMove) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  ask(s, atLevel(800) + "position startpos\ngo depth 2", "bestmove");
+  for (int i = 0; i < 3; i++) {
+    const Search r = readSearch(ask(s,
+                                    "position fen 4Qr2/4q3/qQ2R3/5qQ1/1qk1q3/8/8/R2b2K1 w - - 0 1\n"
+                                    "go searchmoves e6c6\nstop",
+                                    "bestmove"));
+    EXPECT_EQ(bestmoveOf(r.bestmove), "e6c6") << r.bestmove;
+  }
+  quitUci(s);
+}
+
 // "go infinite" deepens past a mate found at every level as at full
 // strength, until "stop" (a level below the top until its nodes are spent).
 TEST(Uci, ALevelsInfiniteSearchDeepensPastAMate) {

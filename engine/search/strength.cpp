@@ -139,6 +139,7 @@ int weighedScores[MAX_ROOT_LINES];
 int deepenLines(Bitboard checkers, int side, int depthLimit, int lines, const RootMoveSet& moves) {
   int elapsedMs = 0;
   weighedCount = 0;
+  rootLineCount = finishedRootLines = 0;  // no line of an earlier search counts for this one
   for (iterationDepth = 1; iterationDepth <= depthLimit; iterationDepth++) {
     scoreDropped = 0;
     iterationValue[iterationDepth] = searchRootLines(checkers, side, iterationDepth, lines, moves);

@@ -92,12 +92,17 @@ void startThinkClock() {
   std::srand(static_cast<unsigned>(low32(static_cast<uint64_t>(searchStartMs))));
 }
 
-Move settledMove(Bitboard checkers, int side) {
-  // Without a completed iteration the line may hold a move of an earlier
-  // search; fall back to the first legal move rather than play it.
-  if (findLegalPvMove(side, 0) == 0) {
+Move settledMove(Bitboard checkers, int side, const RootMoveSet& moves) {
+  // A think stopped before it finished any root move has no line of its own
+  // (pvLength[0] is 0): the row still holds an earlier search's move, which
+  // may be illegal here or outside the moves allowed. The first legal move
+  // of the set is played instead.
+  const Move line = pvLength[0] > 0 ? findLegalPvMove(side, 0) : 0;
+  if (line == 0 || !rootSetHolds(moves, line)) {
     generateMoves(checkers, side, 0, true, true);
-    pvTable[0][0] = moveLists[0][0];
+    int i = 0;
+    while (i + 1 < moveListCount[0] && !rootSetHolds(moves, moveLists[0][i])) i++;
+    pvTable[0][0] = moveLists[0][i];
     pvTable[0][1] = 0;
     pvLength[0] = 1;
   }
