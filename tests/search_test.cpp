@@ -231,7 +231,9 @@ TEST(Search, SettledMoveIsTheThinksOwnAndOneOfItsSet) {
     pvLength[0] = c.length;
     EXPECT_EQ(coordinateText(settledMove(checkers, WHITE, *c.set)), coordinateText(c.settled))
         << coordinateText(c.inRow) << " " << c.length;
-    if (c.settled != c.inRow || c.length == 0) EXPECT_EQ(pvLength[0], 1);  // no reply of another line
+    if (c.settled != c.inRow || c.length == 0) {
+      EXPECT_EQ(pvLength[0], 1);  // no reply of another line
+    }
   }
 }
 
