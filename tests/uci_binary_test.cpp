@@ -1214,7 +1214,8 @@ TEST(Uci, ALevelsInfiniteSearchDeepensPastAMate) {
     sendLine(s, "go infinite");
     // (At 800 its nodes take it to depth 4 or 5; the mate, when seen, is found at depth 1.)
     EXPECT_NE(waitForOutput(s, "info depth 3 ", 30000), std::string::npos) << elo << "\n" << s.out;
-    const Search r = readSearch(ask(s, "stop", "bestmove"));
+    ask(s, "stop", "bestmove");
+    const Search r = readSearch(splitLines(s.out));  // every line of the search
     EXPECT_TRUE(std::regex_match(r.bestmove, bestmoveLine)) << r.bestmove;
     if (elo == LEVEL_MAX_ELO) {
       ASSERT_FALSE(r.info.empty());
