@@ -181,6 +181,8 @@ TEST(Uci, SetOptionAnswersUnknownNamesAndValuesOutOfRange) {
       {"setoption name Nonexistent value 3", "info string unknown option: Nonexistent"},
       {"setoption name Move Overheads value 3", "info string unknown option: Move Overheads"},
       {"setoption name Bad\x01Name", "info string unknown option: Bad?Name"},
+      {"setoption name Hash xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx value 3",
+       "info string unknown option: Hash ..."},  // too long a name for any option
       {"setoption value 3", "info string setoption takes name N [value V]"},
       {"setoption name MultiPV value 0", "info string MultiPV 0 is out of range (1 to 256), using 1"},
       {"setoption name MultiPV value 999", "info string MultiPV 999 is out of range (1 to 256), using 256"},

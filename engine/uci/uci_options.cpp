@@ -30,14 +30,22 @@ bool sameWord(const char* a, const char* b) {
   return *a == *b;
 }
 
+// A word of the command (at most 63 characters) as an info string echoes it.
+struct Shown {
+  char text[64];
+};
+Shown shownWord(const char* word) {
+  Shown shown;
+  shownText(word, static_cast<int>(sizeof(shown.text)) - 1, shown.text);
+  return shown;
+}
+
 // Reads "true" or "false"; false, after saying so, when the value is neither.
 bool readCheck(const char* name, const char* value, int* setting) {
   if (sameWord(value, "true")) *setting = 1;
   else if (sameWord(value, "false")) *setting = 0;
   else {
-    char shown[64];
-    shownText(value, 63, shown);
-    std::printf("info string %s takes true or false, not \"%s\"\n", name, shown);
+    std::printf("info string %s takes true or false, not \"%s\"\n", name, shownWord(value).text);
     return false;
   }
   return true;
@@ -47,17 +55,16 @@ bool readCheck(const char* name, const char* value, int* setting) {
 // brings it into min..max, saying which number is used when it was outside;
 // false, after saying so, when the value is no number.
 bool readSpin(const char* name, const char* value, int min, int max, int* number, bool whole = false) {
-  char shown[64];
-  shownText(value, 63, shown);
+  const Shown shown = shownWord(value);
   int v = 0;
   const char* end = readDecimal(value, &v);
   if (!end || (whole && *end)) {
-    std::printf("info string %s takes a number from %d to %d, not \"%s\"\n", name, min, max, shown);
+    std::printf("info string %s takes a number from %d to %d, not \"%s\"\n", name, min, max, shown.text);
     return false;
   }
   if (v < min || v > max) {
     const int used = v < min ? min : max;
-    std::printf("info string %s %s is out of range (%d to %d), using %d\n", name, shown, min, max, used);
+    std::printf("info string %s %s is out of range (%d to %d), using %d\n", name, shown.text, min, max, used);
     v = used;
   }
   *number = v;
@@ -71,10 +78,12 @@ void uciSetOption(const char* args) {
   char word[64], name[64] = "", value[64] = "";
   const char* p = nextWord(args, word, sizeof(word));
   size_t length = 0;
+  bool cut = false;
   if (p && sameWord(word, "name")) {
     while ((p = nextWord(p, word, sizeof(word))) != nullptr && !sameWord(word, "value")) {
       const size_t add = std::strlen(word);
-      if (length + add + 2 > sizeof(name)) continue;
+      cut = cut || length + add + 2 > sizeof(name);
+      if (cut) continue;
       if (length) name[length++] = ' ';
       std::memcpy(name + length, word, add + 1);
       length += add;
@@ -86,7 +95,9 @@ void uciSetOption(const char* args) {
   }
   if (p) nextWord(p, value, sizeof(value));
 
-  if (sameWord(name, "OwnBook")) {
+  if (cut) {
+    std::printf("info string unknown option: %s ...\n", shownWord(name).text);
+  } else if (sameWord(name, "OwnBook")) {
     const int was = uciOwnBook;
     if (!readCheck("OwnBook", value, &uciOwnBook) || uciOwnBook == was) return;
     if (!uciOwnBook) bookActive = 0;
@@ -119,8 +130,6 @@ void uciSetOption(const char* args) {
   } else if (sameWord(name, "Clear Hash")) {
     clearHashTables();
   } else {
-    char shown[sizeof(name)];
-    shownText(name, static_cast<int>(sizeof(name)) - 1, shown);
-    std::printf("info string unknown option: %s\n", shown);
+    std::printf("info string unknown option: %s\n", shownWord(name).text);
   }
 }
