@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -86,6 +87,10 @@ TEST(Hash, TablesLargerThanThePhysicalMemoryAreRefused) {
       {384, "info string not enough memory for a hash of 384 MB, the tables keep 48 MB\n", 48},  // 256 + 128 MB
       {192, "", 192},                                                                            // 128 + 64 MB
       {65536, "info string not enough memory for a hash of 65536 MB, the tables keep 192 MB\n", 192},
+      {999999,  // above the option's range: the largest size, which is refused too
+       "info string Hash 999999 is out of range (1 to 65536), using 65536\n"
+       "info string not enough memory for a hash of 65536 MB, the tables keep 192 MB\n",
+       192},
   };
   for (const auto& c : cases) {
     const std::string out = exchange(s, {"setoption name Hash value " + std::to_string(c.megabytes), "isready"},
@@ -100,6 +105,38 @@ TEST(Hash, TablesLargerThanThePhysicalMemoryAreRefused) {
 
   EXPECT_EQ(xboard.status, 0);
   EXPECT_EQ(xboard.err, "Not enough memory for a hash of 384 MB, using 48 MB\n");
+}
+
+// In a container limited to 64 MB (as the preloaded library shows its control
+// groups: cgroup v2 with the limit on the group above the engine's, v1 with
+// the container's group at the mount point) tables above the limit are
+// refused as tables above the physical memory are; groups without a limit
+// refuse nothing.
+TEST(Hash, TablesAboveAContainersMemoryLimitAreRefused) {
+  const struct {
+    const char* layout;
+    const char* answer96;  // to Hash 96: 64 + 32 MB
+  } cases[] = {
+      {"v2", "info string not enough memory for a hash of 96 MB, the tables keep 48 MB\n"},
+      {"v1", "info string not enough memory for a hash of 96 MB, the tables keep 48 MB\n"},
+      {"none", ""},
+  };
+  for (const auto& c : cases) {
+    EngineSession s;
+    {
+      const PreloadedLibrary shim(QUORVANE_CGROUP_SHIM);
+      setenv("QUORVANE_TEST_CGROUP", c.layout, 1);
+      const bool started = startSession(s, {"--uci"});
+      unsetenv("QUORVANE_TEST_CGROUP");
+      ASSERT_TRUE(started) << c.layout;
+    }
+    EXPECT_EQ(exchange(s, {"setoption name Hash value 96", "isready"}, "readyok"), std::string(c.answer96) + "readyok\n")
+        << c.layout;
+    EXPECT_EQ(exchange(s, {"setoption name Hash value 32", "isready"}, "readyok"), "readyok\n") << c.layout;  // 16 + 8 MB
+    EXPECT_EQ(hashOption(s).rfind("option name Hash type spin default 32 ", 0), 0u) << c.layout;
+    sendLine(s, "quit");
+    EXPECT_EQ(endSession(s), 0) << c.layout;
+  }
 }
 
 // Old tables of 192 MB and new ones of 384 MB with room for the new ones

@@ -194,6 +194,49 @@ TEST(Search, FindsMateInOneAtDepthOne) {
   EXPECT_EQ(pvLength[0], 1);
 }
 
+// The move a think settles on is its own line's first move; a think that
+// found no line (stopped before its first root move was done) plays neither
+// what an earlier search left in the row nor a move outside the set allowed,
+// but the first legal move of the set.
+TEST(Search, SettledMoveIsTheThinksOwnAndOneOfItsSet) {
+  setFen("4Qr2/4q3/qQ2R3/5qQ1/1qk1q3/8/8/R2b2K1 w - - 0 1");
+  const Bitboard checkers = checkersOf(board.kingSquare[WHITE], WHITE);
+  generateMoves(checkers, WHITE, 0, true, true);
+  const Move first = moveLists[0][0];
+  Move rookMove = 0;  // e6c6, not the first in the list
+  for (int i = 0; i < moveListCount[0]; i++)
+    if (coordinateText(moveLists[0][i]) == "e6c6") rookMove = moveLists[0][i];
+  ASSERT_NE(rookMove, 0u);
+  ASSERT_NE(rookMove, first);
+  RootMoveSet onlyRook;
+  onlyRook.allowedCount = 1;
+  onlyRook.allowed[0] = rookMove;
+  const Move illegal = mv("a1", "a8", ROOK, WHITE);
+  const struct {
+    Move inRow;
+    int length;  // of the think's line: 0 for none
+    const RootMoveSet* set;
+    Move settled;
+  } cases[] = {
+      {rookMove, 3, &everyRootMove, rookMove},  // the think's own line
+      {rookMove, 0, &everyRootMove, first},     // an earlier search's move
+      {illegal, 1, &everyRootMove, first},
+      {first, 2, &onlyRook, rookMove},          // outside the set
+      {illegal, 0, &onlyRook, rookMove},
+      {rookMove, 1, &onlyRook, rookMove},
+  };
+  for (const auto& c : cases) {
+    pvTable[0][0] = c.inRow;
+    pvTable[0][1] = mv("c4", "b3", KING, BLACK);
+    pvLength[0] = c.length;
+    EXPECT_EQ(coordinateText(settledMove(checkers, WHITE, *c.set)), coordinateText(c.settled))
+        << coordinateText(c.inRow) << " " << c.length;
+    if (c.settled != c.inRow || c.length == 0) {
+      EXPECT_EQ(pvLength[0], 1);  // no reply of another line
+    }
+  }
+}
+
 TEST(Search, NoSearchChangesThePosition) {
   const auto cases = loadPerftFile(QUORVANE_DATA_DIR "/perft.epd");
   int n = 0;

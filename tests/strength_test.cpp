@@ -168,3 +168,40 @@ TEST(Strength, FullSearchAfterALevelIsTheFullSearch) {
   EXPECT_EQ(fullNodes(), before);
   setLevelElo(LEVEL_DEFAULT_ELO);
 }
+
+namespace {
+uint64_t budgetSeen = 0;
+int exchangePliesSeen = 0;
+void noteTheLevelsLimits(Move, int) {
+  budgetSeen |= thinkNodeLimit;
+  exchangePliesSeen |= exchangePlies;
+}
+}  // namespace
+
+// The top level is the full search on one thread, node for node: no node
+// budget, every capture of an exchange followed, the same nodes and move.
+TEST(Strength, TheTopLevelIsTheFullSearchNodeForNode) {
+  const char* kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+#ifdef QUORVANE_SANITIZED
+  constexpr int DEPTH = 6;
+#else
+  constexpr int DEPTH = 9;
+#endif
+  freshThink(kiwipete);
+  deepen(checkersOf(board.kingSquare[WHITE], WHITE), WHITE, DEPTH);
+  const uint64_t fullNodes = nodeCount + qnodeCount;
+  const Move fullMove = pvTable[0][0];
+
+  freshThink(kiwipete);
+  setLevelElo(LEVEL_MAX_ELO);
+  budgetSeen = 0;
+  exchangePliesSeen = 0;
+  rootMoveStarted = noteTheLevelsLimits;
+  deepenAtLevel(checkersOf(board.kingSquare[WHITE], WHITE), WHITE, DEPTH);
+  rootMoveStarted = nullptr;
+  EXPECT_EQ(nodeCount + qnodeCount, fullNodes);
+  EXPECT_EQ(coordinateText(pvTable[0][0]), coordinateText(fullMove));
+  EXPECT_EQ(budgetSeen, 0u);
+  EXPECT_EQ(exchangePliesSeen, 0);
+  setLevelElo(LEVEL_DEFAULT_ELO);
+}

@@ -168,6 +168,55 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
   quitUci(s);
 }
 
+// What setoption cannot take as given is answered: an unknown name by name,
+// a value that is no number or no check value (nothing changes), a number out
+// of range with the number used, which the options' defaults then show.
+TEST(Uci, SetOptionAnswersUnknownNamesAndValuesOutOfRange) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  const struct {
+    const char* line;
+    const char* answer;  // "" for none
+  } cases[] = {
+      {"setoption name Nonexistent value 3", "info string unknown option: Nonexistent"},
+      {"setoption name Move Overheads value 3", "info string unknown option: Move Overheads"},
+      {"setoption name Bad\x01Name", "info string unknown option: Bad?Name"},
+      {"setoption name Hash xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx value 3",
+       "info string unknown option: Hash ..."},  // too long a name for any option
+      {"setoption value 3", "info string setoption takes name N [value V]"},
+      {"setoption name MultiPV value 0", "info string MultiPV 0 is out of range (1 to 256), using 1"},
+      {"setoption name MultiPV value 999", "info string MultiPV 999 is out of range (1 to 256), using 256"},
+      {"setoption name MultiPV value abc", "info string MultiPV takes a number from 1 to 256, not \"abc\""},
+      {"setoption name UCI_Elo value 5", "info string UCI_Elo 5 is out of range (800 to 2000), using 800"},
+      {"setoption name uci_elo value 1800x", "info string UCI_Elo takes a number from 800 to 2000, not \"1800x\""},
+      {"setoption name Hash value 0", "info string Hash 0 is out of range (1 to 65536), using 1"},
+      {"setoption name Threads value -2", "info string Threads -2 is out of range (1 to 256), using 1"},
+      {"setoption name Move Overhead value 99999999999",
+       "info string Move Overhead 99999999999 is out of range (0 to 5000), using 5000"},
+      {"setoption name OwnBook value maybe", "info string OwnBook takes true or false, not \"maybe\""},
+      {"setoption name multipv value 3", ""},
+      {"setoption name MultiPV value 1", ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> expected{"readyok"};
+    if (*c.answer) expected.insert(expected.begin(), c.answer);
+    EXPECT_EQ(ask(s, std::string(c.line) + "\nisready", "readyok"), expected) << c.line;
+  }
+  const std::vector<std::string> options = ask(s, "uci", "uciok");
+  for (const char* used : {"option name UCI_Elo type spin default 800 ", "option name Hash type spin default 1 ",
+                           "option name Threads type spin default 1 "})
+    EXPECT_NE(std::find_if(options.begin(), options.end(),
+                           [used](const std::string& o) { return o.rfind(used, 0) == 0; }),
+              options.end())
+        << used;
+  // A value out of form leaves the option as it was: two lines.
+  const Search r = readSearch(ask(s, "setoption name MultiPV value 2\nsetoption name MultiPV value many\n"
+                                     "position startpos\ngo depth 1", "bestmove"));
+  ASSERT_EQ(r.info.size(), 2u);
+  EXPECT_TRUE(contains(r.info[1], " multipv 2 ")) << r.info[1];
+  quitUci(s);
+}
+
 // Positions reached by castling, en passant and promotion (and a FEN that
 // starts with black to move) are the positions xboard mode reaches with the
 // same moves: its search visits the same nodes and picks the same move.
@@ -1134,6 +1183,46 @@ TEST(Uci, LevelChoosesAmongTheSearchMoves) {
       EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), move), c.allowed.end()) << c.go << ": " << r.bestmove;
       for (const std::string& l : r.info)
         EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), infoField(l, "pv")), c.allowed.end()) << l;
+    }
+    quitUci(s);
+  }
+}
+
+// A level stopped before any root move of its first iteration is done still
+// plays a move of "searchmoves", not one an earlier search's lines point to:
+// here the one move allowed, after a search of four lines in another
+// position (the "stop" waits in the input when the search starts).
+TEST(Uci, ALevelStoppedAtOnceStillPlaysASearchMove) {
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  ask(s, atLevel(800) + "position startpos\ngo depth 2", "bestmove");
+  for (int i = 0; i < 3; i++) {
+    const Search r = readSearch(ask(s,
+                                    "position fen 4Qr2/4q3/qQ2R3/5qQ1/1qk1q3/8/8/R2b2K1 w - - 0 1\n"
+                                    "go searchmoves e6c6\nstop",
+                                    "bestmove"));
+    EXPECT_EQ(bestmoveOf(r.bestmove), "e6c6") << r.bestmove;
+  }
+  quitUci(s);
+}
+
+// "go infinite" deepens past a mate found at every level as at full
+// strength, until "stop" (a level below the top until its nodes are spent).
+TEST(Uci, ALevelsInfiniteSearchDeepensPastAMate) {
+  for (const int elo : {800, LEVEL_MAX_ELO}) {
+    EngineSession s;
+    ASSERT_TRUE(startUci(s));
+    ask(s, atLevel(elo) + "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\nisready", "readyok");
+    sendLine(s, "go infinite");
+    // (At 800 its nodes take it to depth 4 or 5; the mate, when seen, is found at depth 1.)
+    EXPECT_NE(waitForOutput(s, "info depth 3 ", 30000), std::string::npos) << elo << "\n" << s.out;
+    ask(s, "stop", "bestmove");
+    const Search r = readSearch(splitLines(s.out));  // every line of the search
+    EXPECT_TRUE(std::regex_match(r.bestmove, bestmoveLine)) << r.bestmove;
+    if (elo == LEVEL_MAX_ELO) {
+      ASSERT_FALSE(r.info.empty());
+      EXPECT_TRUE(contains(r.info.back(), " score mate 1 ")) << r.info.back();
+      EXPECT_EQ(bestmoveOf(r.bestmove), "d1d8");
     }
     quitUci(s);
   }

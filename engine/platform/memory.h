@@ -1,7 +1,9 @@
-// How much memory the machine has, for refusing hash tables it cannot back.
+// How much memory the engine may use, for refusing hash tables it cannot back.
 #pragma once
 
 #include <cstdint>
 
-// Bytes of physical memory, or 0 when the system does not say.
-uint64_t physicalMemoryBytes();
+// Bytes of memory the engine may use: the machine's physical memory, or the
+// memory limit set for the process (a container's) where that is lower; 0
+// when the system says neither.
+uint64_t usableMemoryBytes();

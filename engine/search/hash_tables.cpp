@@ -56,17 +56,18 @@ void zeroTables() {
 }
 
 // Whether a budget's tables can be had at all: together they must fit the
-// address space (a 32-bit size_t) and the machine's physical memory. Linux
-// hands memory out lazily, so tables the machine cannot back would be
-// allocated and the process killed while zeroing them.
+// address space (a 32-bit size_t) and the memory the engine may use (the
+// machine's, or a container's limit). Linux hands memory out lazily, so
+// tables that cannot be backed would be allocated and the process killed
+// while zeroing them.
 bool tablesFit(int megabytes) {
   uint64_t moveBytes, boundBytes;
   hashTableBytes(megabytes, &moveBytes, &boundBytes);
   const uint64_t total = moveBytes + boundBytes;
   if constexpr (sizeof(size_t) < sizeof(uint64_t))
     if (total > SIZE_MAX) return false;
-  const uint64_t physical = physicalMemoryBytes();
-  return physical == 0 || total <= physical;
+  const uint64_t usable = usableMemoryBytes();
+  return usable == 0 || total <= usable;
 }
 
 void freeTables() {

@@ -95,9 +95,13 @@ LevelSettings levelSettings(int elo) {
   s.treeBlindPerMille = between(a.settings.treeBlindPerMille, b.settings.treeBlindPerMille);
   s.sacrificeBlindPerMille = between(a.settings.sacrificeBlindPerMille, b.settings.sacrificeBlindPerMille);
   // Fewer plies is weaker, but 0 is every ply: a level between a limited
-  // and an unlimited point keeps the limit.
-  s.exchangePlies = a.settings.exchangePlies == 0 ? 0 : b.settings.exchangePlies == 0 ? a.settings.exchangePlies
-                                                         : between(a.settings.exchangePlies, b.settings.exchangePlies);
+  // and an unlimited point keeps the limit (the unlimited point itself has
+  // none).
+  const int fromPlies = a.settings.exchangePlies, toPlies = b.settings.exchangePlies;
+  s.exchangePlies = elo == b.elo ? toPlies
+                    : fromPlies == 0 ? 0
+                    : toPlies == 0   ? fromPlies
+                                     : between(fromPlies, toPlies);
   return s;
 }
 
@@ -135,6 +139,7 @@ int weighedScores[MAX_ROOT_LINES];
 int deepenLines(Bitboard checkers, int side, int depthLimit, int lines, const RootMoveSet& moves) {
   int elapsedMs = 0;
   weighedCount = 0;
+  rootLineCount = finishedRootLines = 0;  // no line of an earlier search counts for this one
   for (iterationDepth = 1; iterationDepth <= depthLimit; iterationDepth++) {
     scoreDropped = 0;
     iterationValue[iterationDepth] = searchRootLines(checkers, side, iterationDepth, lines, moves);
@@ -158,9 +163,8 @@ int deepenLines(Bitboard checkers, int side, int depthLimit, int lines, const Ro
       printThinkingLine(elapsedMs);
       rootLineCount = weighedCount;
     }
-    if (iterationDepth >= MATE_SCORE - iterationValue[iterationDepth] ||
-        static_cast<uint64_t>(static_cast<uint32_t>(elapsedMs)) > softTimeLimit / 2)
-      break;
+    // The level plays its best line's mate: that one settles the deepening.
+    if (deepeningDone(iterationValue[iterationDepth], elapsedMs)) break;
   }
   if (iterationDepth > depthLimit) iterationDepth = depthLimit;
   return elapsedMs;
@@ -189,9 +193,12 @@ const RootMoveSet& movesSeen(Bitboard checkers, int side, const LevelSettings& l
 
 int deepenAtLevel(Bitboard checkers, int side, int depthLimit, const RootMoveSet& allowed) {
   const LevelSettings level = levelSettings(strengthElo);
+  // The top of the range is the full search: no budget (the nodes of its
+  // point only shape the levels below it), and the full search's polling.
+  const bool budgeted = strengthElo < LEVEL_MAX_ELO;
   const int savedMask = pollIntervalMask;
-  pollIntervalMask = levelPollMask(level.nodes, savedMask);
-  thinkNodeLimit = level.nodes;
+  if (budgeted) pollIntervalMask = levelPollMask(level.nodes, savedMask);
+  thinkNodeLimit = budgeted ? level.nodes : 0;
   nodeLimitReached = 0;
   clearHelperCounts();  // the helpers stay idle: the level's nodes are its own
   const RootMoveSet& moves = movesSeen(checkers, side, level, allowed);

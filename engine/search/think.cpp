@@ -92,16 +92,30 @@ void startThinkClock() {
   std::srand(static_cast<unsigned>(low32(static_cast<uint64_t>(searchStartMs))));
 }
 
-Move settledMove(Bitboard checkers, int side) {
-  // Without a completed iteration the line may hold a move of an earlier
-  // search; fall back to the first legal move rather than play it.
-  if (findLegalPvMove(side, 0) == 0) {
+Move settledMove(Bitboard checkers, int side, const RootMoveSet& moves) {
+  // A think stopped before it finished any root move has no line of its own
+  // (pvLength[0] is 0): the row still holds an earlier search's move, which
+  // may be illegal here or outside the moves allowed. The first legal move
+  // of the set is played instead.
+  const Move line = pvLength[0] > 0 ? findLegalPvMove(side, 0) : 0;
+  if (line == 0 || !rootSetHolds(moves, line)) {
     generateMoves(checkers, side, 0, true, true);
-    pvTable[0][0] = moveLists[0][0];
+    int i = 0;
+    while (i + 1 < moveListCount[0] && !rootSetHolds(moves, moveLists[0][i])) i++;
+    pvTable[0][0] = moveLists[0][i];
     pvTable[0][1] = 0;
     pvLength[0] = 1;
   }
   return pvTable[0][0];
+}
+
+bool deepeningDone(int settled, int elapsedMs) {
+  // A forced mate within the depth searched cannot get shorter; past half
+  // the soft limit another iteration would rarely finish.
+  const bool mateSettled = !deepenPastMate && iterationDepth >= MATE_SCORE - settled;
+  const bool pastHalfTime =
+      !deepenPastHalfTime && static_cast<uint64_t>(static_cast<uint32_t>(elapsedMs)) > softTimeLimit / 2;
+  return !pondering && (mateSettled || pastHalfTime);
 }
 
 int deepen(Bitboard checkers, int side, int depthLimit) { return deepen(checkers, side, depthLimit, 1, everyRootMove); }
@@ -122,14 +136,10 @@ int deepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMov
       break;
     }
     if (postThinking && pvLength[0] > 0 && !shown) printThinkingLine(elapsedMs);
-    // A forced mate within the depth searched cannot get shorter (with
-    // several lines, once the last line shown is such a mate); past half the
-    // soft limit another iteration would rarely finish.
+    // With several lines a mate settles the deepening once the last line
+    // shown is such a mate.
     const int settled = lines > 1 && rootLineCount > 0 ? rootLines[rootLineCount - 1].value : iterationValue[iterationDepth];
-    const bool mateSettled = !deepenPastMate && iterationDepth >= MATE_SCORE - settled;
-    const bool pastHalfTime =
-        !deepenPastHalfTime && static_cast<uint64_t>(static_cast<uint32_t>(elapsedMs)) > softTimeLimit / 2;
-    if (!pondering && (mateSettled || pastHalfTime)) break;
+    if (deepeningDone(settled, elapsedMs)) break;
     if (searchAborted) break;
     if (++iterationDepth > depthLimit) break;
   }

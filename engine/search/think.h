@@ -38,9 +38,15 @@ int clampDepthLimit(int depthLimit);
 void startThinkClock();
 
 // The move a finished think settles on for side: the principal variation's
-// first move when it is legal, else the first legal move (which is then put
-// in the line). Side must have a legal move. Overwrites the ply-0 move list.
-Move settledMove(Bitboard checkers, int side);
+// first move when the think found a line and its move is legal and in
+// `moves`, else the first legal move in `moves` (which is then put in the
+// line). Side must have a legal move. Overwrites the ply-0 move list.
+Move settledMove(Bitboard checkers, int side, const RootMoveSet& moves = everyRootMove);
+
+// Whether the deepening ends after the iteration just finished (the stop
+// rules above: a mate found within the depth, settled being the score that
+// must be that mate, or half the soft limit passed); never while pondering.
+bool deepeningDone(int settled, int elapsedMs);
 
 // The xboard budget: setTimeLimits from the engine's clock (centiseconds)
 // and the "level" settings, or the "st" move time when it is set.

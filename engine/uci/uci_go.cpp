@@ -215,11 +215,11 @@ void uciGo(const char* args) {
   // would run its plies past the history (as xboard mode, no move then).
   const bool searched = hasMove && gameHasRoom(board.moveClock);
   Move best = 0, reply = 0;
+  static RootMoveSet rootSet;
   if (searched) {
     const int depthLimit = setGoLimits(g, side);
     nodeLimit = g.nodes > 0 ? static_cast<uint64_t>(g.nodes) : 0;
     pollIntervalMask = pollMask();
-    static RootMoveSet rootSet;
     readSearchMoves(g, side, rootSet);
     pondering = g.ponder;
     // Analysis shows the engine's own search, never a book move.
@@ -235,10 +235,6 @@ void uciGo(const char* args) {
     if (search.bookMove) {
       best = pvTable[0][0];
       std::printf("info string book move\n");
-    } else if (rootLineCount == 0 && rootSet.allowedCount > 0) {
-      // Stopped before any root move was done: still a move of the set.
-      pvTable[0][0] = rootSet.allowed[0];
-      pvLength[0] = 1;
     }
   } else if (hasMove) {
     std::printf("info string game too long: the history holds no more moves\n");
@@ -259,7 +255,8 @@ void uciGo(const char* args) {
     return;
   }
   if (!best) {
-    best = settledMove(checkers, side);
+    // A search stopped before any root move was done still plays one of the set.
+    best = settledMove(checkers, side, rootSet);
     reply = ponderReply(best, side);
   }
   printBestMove(best, reply);
