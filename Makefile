@@ -30,7 +30,7 @@ PREFIX ?= /usr/local
 .PHONY: all build build-bench build-tests run test test-release test-sanitize test-tsan fuzz deps clean perft-full bench bench-threads \
 	match-long soak \
 	profile-build bench-variants install deb windows bench-windows calibrate cross \
-	web serve-web npm bench-web
+	web serve-web npm bench-web sprt
 
 all: build
 
@@ -67,6 +67,9 @@ deps:
 	@if [ ! web/node_modules/.package-lock.json -nt web/package-lock.json ]; then \
 	  if [ "$$(id -u)" = 0 ] && command -v npm >/dev/null 2>&1; then cd web && npm ci --no-audit --no-fund --loglevel=error; \
 	  else echo "web/node_modules is missing or older than web/package-lock.json (npm ci in web/, or run as root)" >&2; fi; fi
+	@if [ ! tools/match/node_modules/.package-lock.json -nt tools/match/package-lock.json ]; then \
+	  if [ "$$(id -u)" = 0 ] && command -v npm >/dev/null 2>&1; then cd tools/match && npm ci --no-audit --no-fund --loglevel=error; \
+	  else echo "tools/match/node_modules is missing or older than tools/match/package-lock.json (npm ci in tools/match/, or run as root)" >&2; fi; fi
 
 test: deps test-release test-sanitize test-tsan fuzz
 
@@ -138,6 +141,15 @@ web:
 # (SERVE_WEB_ARGS="--no-isolation" serves without them).
 serve-web: web
 	python3 tools/serve_web.py $(WEB) $(SERVE_WEB_ARGS)
+
+# A match of two UCI engines under a sequential probability ratio test
+# (tools/match/README.md), from the repository root, e.g.
+# make sprt ARGS='--first "build/release/quorvane --uci" --first-opt Search=modern
+#   --second "build/release/quorvane --uci" --tc 10+0.1 --concurrency 4'
+sprt: build
+	@if [ ! tools/match/node_modules/.package-lock.json -nt tools/match/package-lock.json ]; then \
+	  cd tools/match && npm ci --no-audit --no-fund --loglevel=error; fi
+	node tools/match/sprt.mjs $(ARGS)
 
 # The npm package build/npm/quorvane-<version>.tgz (npm pack): a quorvane
 # command for node that speaks UCI, the web worker for browsers and a small

@@ -1,0 +1,169 @@
+// One UCI engine process: started without a shell, spoken to line by line,
+// with a deadline on every answer it owes. An engine that exits, closes its
+// output or cannot be written to is "crashed"; one that misses a deadline
+// is "timeout". Neither throws: the caller decides what the fault costs.
+import { spawn } from "node:child_process";
+
+export const HANDSHAKE_MS = 10000;
+
+// The words of a command line as a POSIX shell would split it (quotes and
+// backslashes), without running any shell.
+export function splitWords(text) {
+  const words = [];
+  let word = null;
+  let quote = null;
+  for (let i = 0; i < text.length; i++) {
+    const c = text[i];
+    if (quote) {
+      if (c === quote) quote = null;
+      else if (c === "\\" && quote === '"' && i + 1 < text.length && '"\\$`'.includes(text[i + 1])) word += text[++i];
+      else word += c;
+    } else if (c === "'" || c === '"') {
+      quote = c;
+      word ??= "";
+    } else if (c === "\\" && i + 1 < text.length) {
+      word = (word ?? "") + text[++i];
+    } else if (/\s/.test(c)) {
+      if (word !== null) words.push(word);
+      word = null;
+    } else {
+      word = (word ?? "") + c;
+    }
+  }
+  if (quote) throw new Error(`unclosed ${quote} in: ${text}`);
+  if (word !== null) words.push(word);
+  if (words.length === 0) throw new Error("empty engine command");
+  return words;
+}
+
+export class UciEngine {
+  // spec: { command (a command line), options ([name, value] pairs), cwd, name }
+  constructor(spec) {
+    this.spec = spec;
+    this.name = spec.name || null;
+    this.proc = null;
+    this.dead = null; // why the process is gone, once it is
+    this.waiter = null;
+    this.onInfo = null;
+    this.buffer = "";
+    this.stderrTail = "";
+  }
+
+  // Starts the process and completes the handshake; throws an Error with
+  // what went wrong, since an engine that cannot start ends the match.
+  async start() {
+    const [file, ...args] = splitWords(this.spec.command);
+    this.proc = spawn(file, args, { cwd: this.spec.cwd || undefined, stdio: ["pipe", "pipe", "pipe"] });
+    this.proc.on("error", (e) => this.died(e.code === "ENOENT" ? `${file}: command not found` : e.message));
+    // "close", not "exit": the lines the engine wrote before it ended are read first.
+    this.proc.on("close", (code, signal) => this.died(signal ? `killed by ${signal}` : `exited with status ${code}`));
+    this.proc.stdin.on("error", () => this.died("its input closed"));
+    this.proc.stdout.setEncoding("utf8");
+    this.proc.stdout.on("data", (chunk) => this.data(chunk));
+    this.proc.stderr.setEncoding("utf8");
+    this.proc.stderr.on("data", (chunk) => {
+      this.stderrTail = (this.stderrTail + chunk).slice(-2000);
+    });
+    this.send("uci");
+    const ok = await this.waitFor((l) => {
+      if (l.startsWith("id name ") && !this.spec.name) this.name = l.slice(8).trim();
+      return l === "uciok";
+    }, HANDSHAKE_MS);
+    if (!ok.line) throw new Error(`${this.spec.command}: no "uciok" (${ok.fault}: ${this.dead || "no answer"})`);
+    for (const [name, value] of this.spec.options || []) this.send(`setoption name ${name} value ${value}`);
+    if (!(await this.ready())) throw new Error(`${this.spec.command}: no "readyok" after the options (${this.dead || "no answer"})`);
+  }
+
+  died(why) {
+    if (this.dead) return;
+    this.dead = why;
+    this.resolveWaiter({ line: null, fault: "crashed" });
+  }
+
+  data(chunk) {
+    this.buffer += chunk;
+    let nl;
+    while ((nl = this.buffer.indexOf("\n")) >= 0) {
+      const line = this.buffer.slice(0, nl).trim();
+      this.buffer = this.buffer.slice(nl + 1);
+      if (this.onInfo && line.startsWith("info ")) this.onInfo(line);
+      if (this.waiter && this.waiter.accept(line)) this.resolveWaiter({ line, fault: null });
+    }
+  }
+
+  resolveWaiter(answer) {
+    const w = this.waiter;
+    if (!w) return;
+    this.waiter = null;
+    clearTimeout(w.timer);
+    w.resolve(answer);
+  }
+
+  send(line) {
+    if (this.dead) return;
+    try {
+      this.proc.stdin.write(line + "\n");
+    } catch {
+      this.died("its input closed");
+    }
+  }
+
+  // The first line accepted within ms: { line, fault } with fault null, or
+  // line null and fault "crashed" or "timeout".
+  waitFor(accept, ms) {
+    if (this.dead) return Promise.resolve({ line: null, fault: "crashed" });
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => this.resolveWaiter({ line: null, fault: "timeout" }), ms);
+      this.waiter = { accept, resolve, timer };
+    });
+  }
+
+  async ready(ms = HANDSHAKE_MS) {
+    this.send("isready");
+    return (await this.waitFor((l) => l === "readyok", ms)).line !== null;
+  }
+
+  async newGame() {
+    this.send("ucinewgame");
+    return this.ready();
+  }
+
+  // One move: sends the position and the go command and waits up to ms for
+  // "bestmove". Returns { move, elapsed (ms), info: the last score and
+  // depth seen, fault }.
+  async think(position, go, ms) {
+    const info = { score: null, depth: null };
+    this.onInfo = (line) => {
+      const w = line.split(/\s+/);
+      const d = w.indexOf("depth");
+      if (d >= 0 && w[d + 1]) info.depth = Number(w[d + 1]);
+      const s = w.indexOf("score");
+      if (s >= 0 && (w[s + 1] === "cp" || w[s + 1] === "mate") && w[s + 2] && !w.includes("upperbound") && !w.includes("lowerbound")) {
+        info.score = { kind: w[s + 1], value: Number(w[s + 2]) };
+      }
+    };
+    this.send(position);
+    const start = performance.now();
+    this.send(go);
+    const answer = await this.waitFor((l) => l === "bestmove" || l.startsWith("bestmove "), ms);
+    const elapsed = performance.now() - start;
+    this.onInfo = null;
+    const move = answer.line ? answer.line.split(/\s+/)[1] || "" : null;
+    return { move, elapsed, info, fault: answer.fault };
+  }
+
+  kill() {
+    if (this.proc && !this.dead) this.proc.kill("SIGKILL");
+    this.died("killed by the runner");
+  }
+
+  // Asks the engine to quit and kills it if it has not within a second.
+  async quit() {
+    if (!this.proc || this.dead) return;
+    const gone = new Promise((resolve) => this.proc.once("close", resolve));
+    this.send("quit");
+    const timer = setTimeout(() => this.kill(), 1000);
+    await gone;
+    clearTimeout(timer);
+  }
+}

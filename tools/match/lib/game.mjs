@@ -1,0 +1,143 @@
+// One game between two UCI engines, refereed by chess.js: it judges every
+// move's legality, mate, stalemate and the draws (threefold repetition, the
+// fifty-move rule, insufficient material) and writes the PGN. The runner
+// keeps the clocks and forfeits an engine that oversteps its time, plays an
+// illegal move or crashes (exits, closes its output, or goes silent when it
+// has no clock to lose on).
+import { Chess } from "chess.js";
+import { playCoordinateMove } from "./openings.mjs";
+
+// Milliseconds an engine may think past what it was given before it loses on
+// time (pipes, a loaded machine), unless the match sets its own.
+export const DEFAULT_MARGIN_MS = 100;
+// Without a clock (fixed nodes or depth) an engine that has not answered in
+// this long is taken to have hung.
+export const DEFAULT_HANG_MS = 60000;
+
+// Limits of a match: "10+0.1" (seconds, base + increment), or a fixed
+// number of nodes, a depth or a time a move (ms).
+export function parseTimeControl(text) {
+  const m = /^(\d+(?:\.\d+)?)(?:\+(\d+(?:\.\d+)?))?$/.exec(String(text).trim());
+  if (!m) throw new Error(`time control "${text}": expected base+increment in seconds, e.g. 10+0.1`);
+  const baseMs = Math.round(Number(m[1]) * 1000);
+  const incMs = Math.round(Number(m[2] || 0) * 1000);
+  if (baseMs <= 0) throw new Error(`time control "${text}": the base time must be above 0`);
+  return { kind: "clock", baseMs, incMs };
+}
+
+export function timeControlText(limits) {
+  switch (limits.kind) {
+    case "clock": return `${limits.baseMs / 1000}+${limits.incMs / 1000}`;
+    case "nodes": return `nodes=${limits.nodes}`;
+    case "depth": return `depth=${limits.depth}`;
+    default: return `movetime=${limits.movetimeMs / 1000}`;
+  }
+}
+
+// The PGN TimeControl tag ("-" where there is no clock).
+function pgnTimeControl(limits) {
+  if (limits.kind === "clock") return `${limits.baseMs / 1000}+${limits.incMs / 1000}`;
+  if (limits.kind === "movetime") return `${limits.movetimeMs / 1000}/move`;
+  return "-";
+}
+
+function goCommand(limits, clocks) {
+  switch (limits.kind) {
+    case "clock":
+      return `go wtime ${Math.max(1, Math.round(clocks.w))} btime ${Math.max(1, Math.round(clocks.b))} winc ${limits.incMs} binc ${limits.incMs}`;
+    case "nodes": return `go nodes ${limits.nodes}`;
+    case "depth": return `go depth ${limits.depth}`;
+    default: return `go movetime ${limits.movetimeMs}`;
+  }
+}
+
+function scoreComment(info, elapsed) {
+  let score = "";
+  if (info.score) {
+    score = info.score.kind === "mate"
+      ? `${info.score.value > 0 ? "+" : "-"}M${Math.abs(info.score.value)}`
+      : `${info.score.value >= 0 ? "+" : ""}${(info.score.value / 100).toFixed(2)}`;
+    score += `/${info.depth ?? 0} `;
+  }
+  return `${score}${(elapsed / 1000).toFixed(3)}s`;
+}
+
+// The end of the position on the board, if chess.js sees one.
+function ruleResult(chess) {
+  const mover = chess.turn();
+  if (chess.isCheckmate()) return { result: mover === "w" ? "0-1" : "1-0", reason: `${mover === "w" ? "black" : "white"} mates` };
+  if (chess.isStalemate()) return { result: "1/2-1/2", reason: "stalemate" };
+  if (chess.isInsufficientMaterial()) return { result: "1/2-1/2", reason: "insufficient material" };
+  if (chess.isThreefoldRepetition()) return { result: "1/2-1/2", reason: "threefold repetition" };
+  if (chess.isDrawByFiftyMoves()) return { result: "1/2-1/2", reason: "fifty-move rule" };
+  return null;
+}
+
+// Plays one game. white, black: started UciEngine objects. Returns
+// { result, reason, fault, plies, pgn } where fault is null or
+// { colour: "w"|"b", kind: "time"|"illegal"|"crash", text } for the side
+// that was forfeited; when aborted() turns true it returns null.
+export async function playGame({ white, black, opening, limits, marginMs = DEFAULT_MARGIN_MS, hangMs = DEFAULT_HANG_MS,
+  maxPlies = 0, headers = {}, aborted = () => false }) {
+  const chess = new Chess();
+  const moves = [];
+  for (const m of opening) {
+    playCoordinateMove(chess, m);
+    moves.push(m);
+  }
+  if (opening.length) chess.setComment("opening");
+  const clocks = { w: limits.baseMs ?? 0, b: limits.baseMs ?? 0 };
+  const engines = { w: white, b: black };
+  let end = null;
+  for (const e of [white, black]) {
+    if (!(await e.newGame())) {
+      end = forfeit(e === white ? "w" : "b", "crash", `${e.name} did not answer "ucinewgame" (${e.dead || "no readyok"})`);
+      break;
+    }
+  }
+  while (!end) {
+    end = ruleResult(chess);
+    if (end) break;
+    if (maxPlies && chess.history().length >= maxPlies) {
+      end = { result: "1/2-1/2", reason: `adjudicated: ${maxPlies} plies` };
+      break;
+    }
+    const side = chess.turn();
+    const engine = engines[side];
+    const position = "position startpos" + (moves.length ? " moves " + moves.join(" ") : "");
+    const allowed = limits.kind === "clock" ? clocks[side] + marginMs
+      : limits.kind === "movetime" ? limits.movetimeMs + marginMs : hangMs;
+    const answer = await engine.think(position, goCommand(limits, clocks), allowed);
+    if (aborted()) return null;
+    if (answer.fault === "crashed") {
+      end = forfeit(side, "crash", `${engine.name} crashed (${engine.dead})`);
+      break;
+    }
+    if (answer.fault === "timeout" || (limits.kind !== "nodes" && limits.kind !== "depth" && answer.elapsed > allowed)) {
+      end = limits.kind === "clock" || limits.kind === "movetime"
+        ? forfeit(side, "time", `${engine.name} loses on time (${Math.round(answer.elapsed)} ms for ${Math.round(allowed - marginMs)} ms)`)
+        : forfeit(side, "crash", `${engine.name} hung (no move in ${hangMs / 1000} s)`);
+      engine.kill(); // still thinking: it cannot play on in this state
+      break;
+    }
+    if (!playCoordinateMove(chess, answer.move)) {
+      end = forfeit(side, "illegal", `${engine.name} plays an illegal move: "${answer.move}"`);
+      break;
+    }
+    moves.push(answer.move);
+    chess.setComment(scoreComment(answer.info, answer.elapsed));
+    if (limits.kind === "clock") clocks[side] += limits.incMs - answer.elapsed;
+  }
+  for (const [k, v] of Object.entries(headers)) chess.setHeader(k, String(v));
+  chess.setHeader("TimeControl", pgnTimeControl(limits));
+  chess.setHeader("Result", end.result);
+  chess.setHeader("Termination", end.fault ? (end.fault.kind === "time" ? "time forfeit" : "rules infraction")
+    : end.reason.startsWith("adjudicated") ? "adjudication" : "normal");
+  if (chess.getComment()) chess.setComment(`${chess.getComment()}, ${end.reason}`);
+  else chess.setComment(end.reason);
+  return { result: end.result, reason: end.reason, fault: end.fault || null, plies: moves.length, pgn: chess.pgn() };
+}
+
+function forfeit(colour, kind, text) {
+  return { result: colour === "w" ? "0-1" : "1-0", reason: text, fault: { colour, kind, text } };
+}
