@@ -30,6 +30,7 @@ Games:
   --margin MS                    time past its clock before an engine loses on time (default ${DEFAULT_MARGIN_MS})
   --hang-timeout S               without a clock, seconds before a silent engine counts as crashed (default ${DEFAULT_HANG_MS / 1000})
   --max-plies N                  adjudicate a draw after N plies (default 0: never)
+  --restart                      fresh engine processes for every game (default: kept, "ucinewgame" between)
 Test:
   --elo0 E --elo1 E              H0 and H1 in logistic Elo (default 0 and 5)
   --alpha A --beta B             the error rates (default 0.05 each)
@@ -77,7 +78,7 @@ export function parseCommandLine(argv) {
         openings: { type: "string" }, games: { type: "string" }, concurrency: { type: "string" },
         margin: { type: "string" }, "hang-timeout": { type: "string" }, "max-plies": { type: "string" },
         elo0: { type: "string" }, elo1: { type: "string" }, alpha: { type: "string" }, beta: { type: "string" },
-        model: { type: "string" }, "fixed-games": { type: "boolean" },
+        model: { type: "string" }, "fixed-games": { type: "boolean" }, restart: { type: "boolean" },
         pgn: { type: "string" }, json: { type: "string" }, quiet: { type: "boolean" }, help: { type: "boolean" },
       },
     }));
@@ -121,7 +122,7 @@ export function parseCommandLine(argv) {
     marginMs: number("margin", values.margin ?? String(DEFAULT_MARGIN_MS), { min: 0 }),
     hangMs: number("hang-timeout", values["hang-timeout"] ?? String(DEFAULT_HANG_MS / 1000), { min: 0.001 }) * 1000,
     maxPlies: number("max-plies", values["max-plies"] ?? "0", { min: 0, integer: true }),
-    fixedGames: Boolean(values["fixed-games"]), pgn: values.pgn, json: values.json, quiet: Boolean(values.quiet),
+    fixedGames: Boolean(values["fixed-games"]), restart: Boolean(values.restart), pgn: values.pgn, json: values.json, quiet: Boolean(values.quiet),
   };
 }
 

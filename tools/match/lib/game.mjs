@@ -63,7 +63,7 @@ function scoreComment(info, elapsed) {
 }
 
 // The end of the position on the board, if chess.js sees one.
-function ruleResult(chess) {
+export function ruleResult(chess) {
   const mover = chess.turn();
   if (chess.isCheckmate()) return { result: mover === "w" ? "0-1" : "1-0", reason: `${mover === "w" ? "black" : "white"} mates` };
   if (chess.isStalemate()) return { result: "1/2-1/2", reason: "stalemate" };

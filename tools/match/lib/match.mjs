@@ -3,7 +3,9 @@
 // white in the even one), stopped by the SPRT or at the game limit.
 // Each worker keeps a pair of engine processes from game to game
 // ("ucinewgame" between), restarting one that crashed or was forfeited
-// while thinking.
+// while thinking; with `restart` every game has fresh ones, so that what
+// an engine keeps from game to game (its hash table, say) cannot make the
+// games depend on which worker played them.
 import { UciEngine } from "./engine.mjs";
 import { playGame, timeControlText } from "./game.mjs";
 import { sprtState } from "./sprt.mjs";
@@ -22,7 +24,7 @@ function pgnDate(d) {
 
 // config: { first, second (engine specs), openings, limits, games,
 //   concurrency, sprt: { elo0, elo1, alpha, beta, model }, fixedGames,
-//   marginMs, hangMs, maxPlies, event, onGame(game, state), onPgn(text) }
+//   marginMs, hangMs, maxPlies, restart, event, onGame(game, state), onPgn(text) }
 // Returns { games, state, verdict, stopped, error, names }.
 export async function runMatch(config) {
   const run = { next: 0, stop: null, error: null, games: [], live: new Set(), names: {} };
@@ -42,6 +44,8 @@ export async function runMatch(config) {
     } catch (err) {
       e.kill();
       run.live.delete(e);
+      // Killed while starting because the match stopped: no fault of its own.
+      if (run.stop) return null;
       throw new Error(`the ${role} engine did not start: ${err.message}`);
     }
     run.names[role] ??= e.name || role;
@@ -59,7 +63,7 @@ export async function runMatch(config) {
             run.live.delete(engines[role]);
             engines[role] = null;
           }
-          engines[role] ??= await started(config[role], role);
+          if (!engines[role] && !run.stop) engines[role] = await started(config[role], role);
         }
         if (run.stop) break;
         const firstWhite = index % 2 === 0;
@@ -88,6 +92,13 @@ export async function runMatch(config) {
         const state = sprtState(run.games, config.sprt);
         config.onGame?.(game, state);
         if (state.verdict && !config.fixedGames) stopAll("sprt");
+        if (config.restart) {
+          for (const role of ["first", "second"]) {
+            await engines[role].quit();
+            run.live.delete(engines[role]);
+            engines[role] = null;
+          }
+        }
       }
     } catch (err) {
       run.error ??= err.message;

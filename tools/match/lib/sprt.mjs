@@ -105,8 +105,8 @@ function meanAndError(counts, scores) {
 // sweep has no estimate, only the one-sided 95 % bound of p^n = 0.05 on its
 // score p. Returns { elo, low, high, text } (elo null when there is none).
 export function eloEstimate(counts, scores) {
-  const { n, mean, error } = n0(counts) ? { n: 0 } : meanAndError(counts, scores);
-  if (n === 0) return { elo: null, low: null, high: null, text: "no games" };
+  if (counts.every((c) => c === 0)) return { elo: null, low: null, high: null, text: "none yet" };
+  const { n, mean, error } = meanAndError(counts, scores);
   if (mean <= 0 || mean >= 1) {
     const bound = eloFromScore(Math.pow(0.05, 1 / n));
     return mean >= 1
@@ -122,10 +122,6 @@ export function eloEstimate(counts, scores) {
     ? `${signed(elo)} +- ${((high - low) / 2).toFixed(1)} (95 %: ${signed(low)} to ${signed(high)})`
     : `${signed(elo)} (95 %: ${Number.isFinite(low) ? signed(low) : "-inf"} to ${Number.isFinite(high) ? signed(high) : "+inf"})`;
   return { elo, low, high, text };
-}
-
-function n0(counts) {
-  return counts.every((c) => c === 0);
 }
 
 function signed(x) {

@@ -1,0 +1,35 @@
+// A scripted UCI engine for the runner's tests. Its arguments are what it
+// answers to each "go", in turn: a move text (played as it is, legal or
+// not), "first" (the first legal move in coordinate order), "crash" (exits
+// with status 3), "silent" (never answers), "none" ("bestmove (none)").
+// Once they run out it plays "first". A first argument "no-uciok" makes
+// it leave during the handshake, before "uciok".
+import { createInterface } from "node:readline";
+import { Chess } from "chess.js";
+import { playCoordinateMove } from "../lib/openings.mjs";
+
+const script = process.argv.slice(2);
+if (script[0] === "no-uciok") {
+  console.log("id name Fake");
+} else {
+  let chess = new Chess();
+  createInterface({ input: process.stdin }).on("line", (line) => {
+    const words = line.trim().split(/\s+/);
+    if (words[0] === "uci") console.log("id name Fake\nuciok");
+    else if (words[0] === "isready") console.log("readyok");
+    else if (words[0] === "quit") process.exit(0);
+    else if (words[0] === "position") {
+      chess = new Chess();
+      for (const m of words.slice(words.indexOf("moves") + 1 || words.length)) playCoordinateMove(chess, m);
+    } else if (words[0] === "go") {
+      const step = script.shift() ?? "first";
+      if (step === "crash") process.exit(3);
+      if (step === "silent") return;
+      if (step === "none") console.log("bestmove (none)");
+      else if (step === "first") {
+        const legal = chess.moves({ verbose: true }).map((m) => m.lan).sort();
+        console.log(`info depth 1 score cp 0\nbestmove ${legal[0]}`);
+      } else console.log(`info depth 3 score mate 1\nbestmove ${step}`);
+    }
+  });
+}

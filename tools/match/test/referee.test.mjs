@@ -1,0 +1,75 @@
+// Whole games between scripted engines (fake_engine.mjs): each end the
+// referee must see, each fault it must forfeit and on whom, and the PGN it
+// writes, read back by chess.js.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { Chess } from "chess.js";
+import { UciEngine } from "../lib/engine.mjs";
+import { playGame, ruleResult, parseTimeControl } from "../lib/game.mjs";
+import { fakeCommand } from "./fake.mjs";
+
+async function game(whiteSteps, blackSteps, { opening = [], limits = { kind: "nodes", nodes: 1 }, hangMs } = {}) {
+  const white = new UciEngine({ command: fakeCommand(whiteSteps), name: "White" });
+  const black = new UciEngine({ command: fakeCommand(blackSteps), name: "Black" });
+  await Promise.all([white.start(), black.start()]);
+  try {
+    return await playGame({ white, black, opening, limits, hangMs, marginMs: 0 });
+  } finally {
+    await Promise.all([white.quit(), black.quit()]);
+  }
+}
+
+const words = (text) => text.split(" ");
+const clock = parseTimeControl("0.2+0");
+
+// name, white's steps, black's steps, options, result, reason (a pattern), fault
+const CASES = [
+  ["fool's mate", words("f2f3 g2g4"), words("e7e5 d8h4"), {}, "0-1", /^black mates$/, null],
+  ["stalemate", words("e2e3 d1h5 h5a5 h2h4 a5c7 c7d7 d7b7 b7b8 b8c8 c8e6"),
+    words("a7a5 a8a6 h7h5 a6h6 f7f6 e8f7 d8d3 d3h7 f7g6"), {}, "1/2-1/2", /^stalemate$/, null],
+  ["threefold repetition", words("g1f3 f3g1 g1f3 f3g1"), words("g8f6 f6g8 g8f6 f6g8"), {}, "1/2-1/2",
+    /^threefold repetition$/, null],
+  ["mate after an opening", [], ["d8h4"], { opening: words("f2f3 e7e5 g2g4") }, "0-1", /^black mates$/, null],
+  ["an illegal move", ["e2e5"], [], {}, "0-1", /White plays an illegal move: "e2e5"/, ["w", "illegal"]],
+  ["a promotion letter on a pawn push", ["e2e4q"], [], {}, "0-1", /illegal move: "e2e4q"/, ["w", "illegal"]],
+  ["no move in a live position", [], ["none"], {}, "1-0", /illegal move: "\(none\)"/, ["b", "illegal"]],
+  ["a crash", ["e2e4"], ["crash"], {}, "1-0", /Black crashed \(exited with status 3\)/, ["b", "crash"]],
+  ["no move on the clock", ["silent"], [], { limits: clock }, "0-1", /White loses on time .* for 200 ms/, ["w", "time"]],
+  ["no move without a clock", ["e2e4"], ["silent"], { hangMs: 300 }, "1-0", /Black hung/, ["b", "crash"]],
+];
+
+for (const [name, whiteSteps, blackSteps, options, result, reason, fault] of CASES) {
+  test(`referee: ${name}`, async () => {
+    const g = await game(whiteSteps, blackSteps, options);
+    assert.equal(g.result, result);
+    assert.match(g.reason, reason);
+    assert.deepEqual(g.fault && [g.fault.colour, g.fault.kind], fault);
+    const replay = new Chess();
+    replay.loadPgn(g.pgn);
+    assert.equal(replay.getHeaders().Result, result);
+    assert.equal(replay.getHeaders().Termination,
+      !fault ? "normal" : fault[1] === "time" ? "time forfeit" : "rules infraction");
+    assert.equal(replay.history().length, g.plies, "the PGN has every move played");
+    assert.ok(g.pgn.trimEnd().endsWith(result), "the movetext ends with the result");
+  });
+}
+
+test("the ends chess.js sees in a position, named", () => {
+  const cases = [
+    ["rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", "0-1", "black mates"],
+    ["7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "1/2-1/2", "stalemate"],
+    ["8/8/4k3/8/8/3NK3/8/8 w - - 0 1", "1/2-1/2", "insufficient material"],
+    ["8/8/4k3/8/8/3RK3/8/8 w - - 100 80", "1/2-1/2", "fifty-move rule"],
+    ["8/8/4k3/8/8/3RK3/8/8 w - - 99 80", null, null],
+  ];
+  for (const [fen, result, reason] of cases) {
+    const end = ruleResult(new Chess(fen));
+    assert.deepEqual(end && [end.result, end.reason], result && [result, reason], fen);
+  }
+});
+
+test("time controls", () => {
+  assert.deepEqual(parseTimeControl("10+0.1"), { kind: "clock", baseMs: 10000, incMs: 100 });
+  assert.deepEqual(parseTimeControl("60"), { kind: "clock", baseMs: 60000, incMs: 0 });
+  for (const bad of ["", "0+1", "10+", "+0.1", "1:30", "-5+1", "ten"]) assert.throws(() => parseTimeControl(bad), /time control/, bad);
+});
