@@ -27,6 +27,8 @@ Games:
   --openings FILE                one opening a line in coordinate moves (default tools/heldout_openings.txt)
   --games N                      the game limit (default 2000; each opening twice, one per colour)
   --concurrency N                games at a time (default 2)
+  --cores LIST                   pin the engines with taskset, one core each, two a game (e.g. 4-7 or 4,5,8,9:
+                                 two games at a time, or as many as --concurrency asks)
   --margin MS                    time past its clock before an engine loses on time (default ${DEFAULT_MARGIN_MS})
   --hang-timeout S               without a clock, seconds before a silent engine counts as crashed (default ${DEFAULT_HANG_MS / 1000})
   --max-plies N                  adjudicate a draw after N plies (default 0: never)
@@ -64,6 +66,19 @@ function optionPairs(list, flag) {
   });
 }
 
+// "4-7,10,12-13" as [4, 5, 6, 7, 10, 12, 13]: distinct cores, an even number.
+function coreList(text) {
+  const cores = [];
+  for (const part of text.split(",")) {
+    const m = /^(\d+)(?:-(\d+))?$/.exec(part.trim());
+    if (!m || Number(m[2] ?? m[1]) < Number(m[1])) fail(`--cores ${text}: expected a list such as 4-7 or 4,5,8,9`);
+    for (let c = Number(m[1]); c <= Number(m[2] ?? m[1]); c++) cores.push(c);
+  }
+  if (new Set(cores).size !== cores.length) fail(`--cores ${text}: a core named twice`);
+  if (cores.length % 2) fail(`--cores ${text}: two cores a game, one per engine: an even number`);
+  return cores;
+}
+
 export function parseCommandLine(argv) {
   const repeat = { type: "string", multiple: true };
   let values;
@@ -75,7 +90,7 @@ export function parseCommandLine(argv) {
         "first-name": { type: "string" }, "second-name": { type: "string" },
         "first-dir": { type: "string" }, "second-dir": { type: "string" },
         tc: { type: "string" }, nodes: { type: "string" }, depth: { type: "string" }, movetime: { type: "string" },
-        openings: { type: "string" }, games: { type: "string" }, concurrency: { type: "string" },
+        openings: { type: "string" }, games: { type: "string" }, concurrency: { type: "string" }, cores: { type: "string" },
         margin: { type: "string" }, "hang-timeout": { type: "string" }, "max-plies": { type: "string" },
         elo0: { type: "string" }, elo1: { type: "string" }, alpha: { type: "string" }, beta: { type: "string" },
         model: { type: "string" }, "fixed-games": { type: "boolean" }, restart: { type: "boolean" },
@@ -114,11 +129,15 @@ export function parseCommandLine(argv) {
     command: values[role], options: optionPairs(values[`${role}-opt`], `${role}-opt`),
     name: values[`${role}-name`], cwd: values[`${role}-dir`],
   });
+  const cores = values.cores === undefined ? [] : coreList(values.cores);
+  let concurrency = number("concurrency", values.concurrency ?? String(cores.length ? cores.length / 2 : 2), { min: 1, max: 256, integer: true });
+  if (cores.length && concurrency * 2 > cores.length) {
+    fail(`--cores ${values.cores}: ${cores.length} cores pin ${cores.length / 2} games at a time, not ${concurrency}`);
+  }
   return {
-    first: engine("first"), second: engine("second"), limits, sprt,
+    first: engine("first"), second: engine("second"), limits, sprt, cores, concurrency,
     openingsPath: values.openings ?? DEFAULT_OPENINGS,
     games: number("games", values.games ?? "2000", { min: 1, integer: true }),
-    concurrency: number("concurrency", values.concurrency ?? "2", { min: 1, max: 256, integer: true }),
     marginMs: number("margin", values.margin ?? String(DEFAULT_MARGIN_MS), { min: 0 }),
     hangMs: number("hang-timeout", values["hang-timeout"] ?? String(DEFAULT_HANG_MS / 1000), { min: 0.001 }) * 1000,
     maxPlies: number("max-plies", values["max-plies"] ?? "0", { min: 0, integer: true }),

@@ -37,7 +37,8 @@ export function splitWords(text) {
 }
 
 export class UciEngine {
-  // spec: { command (a command line), options ([name, value] pairs), cwd, name }
+  // spec: { command (a command line), options ([name, value] pairs), cwd,
+  // name, core (pinned to it with taskset when given) }
   constructor(spec) {
     this.spec = spec;
     this.name = spec.name || null;
@@ -52,8 +53,11 @@ export class UciEngine {
   // Starts the process and completes the handshake; throws an Error with
   // what went wrong, since an engine that cannot start ends the match.
   async start() {
-    const [file, ...args] = splitWords(this.spec.command);
-    this.proc = spawn(file, args, { cwd: this.spec.cwd || undefined, stdio: ["pipe", "pipe", "pipe"] });
+    const words = splitWords(this.spec.command);
+    const [file, ...args] = this.spec.core === undefined ? words : ["taskset", "-c", String(this.spec.core), ...words];
+    // A process group of its own, so that Ctrl-C reaches the runner alone,
+    // which then ends the games in an orderly way.
+    this.proc = spawn(file, args, { cwd: this.spec.cwd || undefined, stdio: ["pipe", "pipe", "pipe"], detached: true });
     this.proc.on("error", (e) => this.died(e.code === "ENOENT" ? `${file}: command not found` : e.message));
     // "close", not "exit": the lines the engine wrote before it ended are read first.
     this.proc.on("close", (code, signal) => this.died(signal ? `killed by ${signal}` : `exited with status ${code}`));

@@ -23,7 +23,8 @@ function pgnDate(d) {
 }
 
 // config: { first, second (engine specs), openings, limits, games,
-//   concurrency, sprt: { elo0, elo1, alpha, beta, model }, fixedGames,
+//   concurrency, cores (two a game, or none), sprt: { elo0, elo1, alpha,
+//   beta, model }, fixedGames,
 //   marginMs, hangMs, maxPlies, restart, event, onGame(game, state), onPgn(text) }
 // Returns { games, state, verdict, stopped, error, names }.
 export async function runMatch(config) {
@@ -52,8 +53,11 @@ export async function runMatch(config) {
     return e;
   }
 
-  async function worker() {
+  async function worker(_, slot) {
     const engines = { first: null, second: null };
+    // With cores, each worker's two engines have one each.
+    const pinned = (role) => (config.cores?.length
+      ? { ...config[role], core: config.cores[2 * slot + (role === "first" ? 0 : 1)] } : config[role]);
     try {
       while (!run.stop) {
         const index = run.next++;
@@ -63,7 +67,7 @@ export async function runMatch(config) {
             run.live.delete(engines[role]);
             engines[role] = null;
           }
-          if (!engines[role] && !run.stop) engines[role] = await started(config[role], role);
+          if (!engines[role] && !run.stop) engines[role] = await started(pinned(role), role);
         }
         if (run.stop) break;
         const firstWhite = index % 2 === 0;

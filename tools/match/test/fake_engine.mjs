@@ -1,7 +1,9 @@
 // A scripted UCI engine for the runner's tests. Its arguments are what it
 // answers to each "go", in turn: a move text (played as it is, legal or
 // not), "first" (the first legal move in coordinate order), "crash" (exits
-// with status 3), "silent" (never answers), "none" ("bestmove (none)").
+// with status 3), "silent" (never answers), "none" ("bestmove (none)"),
+// "sleep:MS" (the first legal move after MS milliseconds). It copies each
+// "go" line to its standard error.
 // Once they run out it plays "first". A first argument "no-uciok" makes
 // it leave during the handshake, before "uciok".
 import { createInterface } from "node:readline";
@@ -22,7 +24,13 @@ if (script[0] === "no-uciok") {
       chess = new Chess();
       for (const m of words.slice(words.indexOf("moves") + 1 || words.length)) playCoordinateMove(chess, m);
     } else if (words[0] === "go") {
+      process.stderr.write(line.trim() + "\n");
       const step = script.shift() ?? "first";
+      if (step.startsWith("sleep:")) {
+        const legal = chess.moves({ verbose: true }).map((m) => m.lan).sort();
+        setTimeout(() => console.log(`bestmove ${legal[0]}`), Number(step.slice(6)));
+        return;
+      }
       if (step === "crash") process.exit(3);
       if (step === "silent") return;
       if (step === "none") console.log("bestmove (none)");

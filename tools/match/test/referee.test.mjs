@@ -13,7 +13,9 @@ async function game(whiteSteps, blackSteps, { opening = [], limits = { kind: "no
   const black = new UciEngine({ command: fakeCommand(blackSteps), name: "Black" });
   await Promise.all([white.start(), black.start()]);
   try {
-    return await playGame({ white, black, opening, limits, hangMs, marginMs: 0 });
+    const g = await playGame({ white, black, opening, limits, hangMs, marginMs: 0 });
+    // Each engine's "go" lines, which the scripted engine copies to its standard error.
+    return { ...g, goes: { w: white.stderrTail.trim().split("\n"), b: black.stderrTail.trim().split("\n") } };
   } finally {
     await Promise.all([white.quit(), black.quit()]);
   }
@@ -21,6 +23,7 @@ async function game(whiteSteps, blackSteps, { opening = [], limits = { kind: "no
 
 const words = (text) => text.split(" ");
 const clock = parseTimeControl("0.2+0");
+const clock4 = parseTimeControl("0.4+0");
 
 // name, white's steps, black's steps, options, result, reason (a pattern), fault
 const CASES = [
@@ -36,12 +39,14 @@ const CASES = [
   ["a crash", ["e2e4"], ["crash"], {}, "1-0", /Black crashed \(exited with status 3\)/, ["b", "crash"]],
   ["no move on the clock", ["silent"], [], { limits: clock }, "0-1", /White loses on time .* for 200 ms/, ["w", "time"]],
   ["no move without a clock", ["e2e4"], ["silent"], { hangMs: 300 }, "1-0", /Black hung/, ["b", "crash"]],
+  // 150 ms a move from 400: the clock runs out by the third move.
+  ["a clock used up", Array(4).fill("sleep:150"), [], { limits: clock4 }, "0-1", /White loses on time/, ["w", "time"]],
 ];
 
 for (const [name, whiteSteps, blackSteps, options, result, reason, fault] of CASES) {
   test(`referee: ${name}`, async () => {
     const g = await game(whiteSteps, blackSteps, options);
-    assert.equal(g.result, result);
+    assert.equal(g.result, result, g.reason);
     assert.match(g.reason, reason);
     assert.deepEqual(g.fault && [g.fault.colour, g.fault.kind], fault);
     const replay = new Chess();
@@ -53,6 +58,28 @@ for (const [name, whiteSteps, blackSteps, options, result, reason, fault] of CAS
     assert.ok(g.pgn.trimEnd().endsWith(result), "the movetext ends with the result");
   });
 }
+
+test("the go commands of each limit", async () => {
+  const limits = [
+    [parseTimeControl("2+0.5"), "go wtime 2000 btime 2000 winc 500 binc 500"],
+    [{ kind: "nodes", nodes: 1234 }, "go nodes 1234"],
+    [{ kind: "depth", depth: 7 }, "go depth 7"],
+    [{ kind: "movetime", movetimeMs: 250 }, "go movetime 250"],
+  ];
+  for (const [limit, first] of limits) {
+    const g = await game(words("f2f3 g2g4"), words("e7e5 d8h4"), { limits: limit });
+    assert.equal(g.goes.w[0], first);
+    if (limit.kind !== "clock") {
+      assert.deepEqual(g.goes.w, [first, first]);
+    } else {
+      // White's clock after its move and black's untouched, both in ms.
+      const [, wtime, btime] = /^go wtime (\d+) btime (\d+) winc 500 binc 500$/.exec(g.goes.w[1]);
+      assert.ok(Number(wtime) <= 2500 && Number(wtime) > 2000, g.goes.w[1]);
+      assert.ok(Number(btime) <= 2500 && Number(btime) > 2000, g.goes.w[1]);
+      assert.match(g.goes.b[0], /^go wtime \d+ btime 2000 winc 500 binc 500$/);
+    }
+  }
+});
 
 test("the ends chess.js sees in a position, named", () => {
   const cases = [
