@@ -16,11 +16,12 @@ const DEFAULT_OPENINGS = resolve(HERE, "..", "heldout_openings.txt");
 
 const USAGE = `Usage: node tools/match/sprt.mjs --first CMD --second CMD [options]
 
-Engines (UCI; CMD is a command line, split as a shell would but run without one):
+Engines (UCI unless told; CMD is a command line, split as a shell would but run without one):
   --first CMD, --second CMD      the engines' command lines
   --first-opt NAME=VALUE         a UCI option of the first engine (repeatable); --second-opt likewise
   --first-name NAME              the name in the PGN and the report (default: its "id name"); --second-name
   --first-dir DIR                the folder it starts in (default: the current one); --second-dir
+  --first-protocol xboard        the first engine speaks xboard instead (not with --nodes); --second-protocol
 Games:
   --tc BASE+INC                  clock in seconds, e.g. 10+0.1 (default 10+0.1), or one of:
   --nodes N | --depth N | --movetime MS   a fixed limit a move instead of a clock
@@ -89,6 +90,7 @@ export function parseCommandLine(argv) {
         "first-opt": repeat, "second-opt": repeat,
         "first-name": { type: "string" }, "second-name": { type: "string" },
         "first-dir": { type: "string" }, "second-dir": { type: "string" },
+        "first-protocol": { type: "string" }, "second-protocol": { type: "string" },
         tc: { type: "string" }, nodes: { type: "string" }, depth: { type: "string" }, movetime: { type: "string" },
         openings: { type: "string" }, games: { type: "string" }, concurrency: { type: "string" }, cores: { type: "string" },
         margin: { type: "string" }, "hang-timeout": { type: "string" }, "max-plies": { type: "string" },
@@ -125,10 +127,18 @@ export function parseCommandLine(argv) {
   if (!["pentanomial", "trinomial"].includes(sprt.model)) fail(`--model ${sprt.model}: pentanomial or trinomial`);
   if (!(sprt.elo1 > sprt.elo0)) fail(`--elo1 must be above --elo0 (${sprt.elo0}, ${sprt.elo1})`);
   if (Math.abs(sprt.elo0) >= 1000 || Math.abs(sprt.elo1) >= 1000) fail("--elo0 and --elo1 must lie within +-1000");
-  const engine = (role) => ({
-    command: values[role], options: optionPairs(values[`${role}-opt`], `${role}-opt`),
-    name: values[`${role}-name`], cwd: values[`${role}-dir`],
-  });
+  const engine = (role) => {
+    const protocol = values[`${role}-protocol`] ?? "uci";
+    if (!["uci", "xboard"].includes(protocol)) fail(`--${role}-protocol ${protocol}: uci or xboard`);
+    if (protocol === "xboard" && limits.kind === "nodes") fail(`--${role}-protocol xboard: xboard engines take no --nodes`);
+    if (protocol === "xboard" && limits.kind === "movetime" && limits.movetimeMs % 1000) {
+      fail(`--${role}-protocol xboard: xboard engines take --movetime in whole seconds`);
+    }
+    return {
+      command: values[role], options: optionPairs(values[`${role}-opt`], `${role}-opt`),
+      name: values[`${role}-name`], cwd: values[`${role}-dir`], protocol,
+    };
+  };
   const cores = values.cores === undefined ? [] : coreList(values.cores);
   let concurrency = number("concurrency", values.concurrency ?? String(cores.length ? cores.length / 2 : 2), { min: 1, max: 256, integer: true });
   if (cores.length && concurrency * 2 > cores.length) {

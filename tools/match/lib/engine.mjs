@@ -1,7 +1,8 @@
-// One UCI engine process: started without a shell, spoken to line by line,
-// with a deadline on every answer it owes. An engine that exits, closes its
-// output or cannot be written to is "crashed"; one that misses a deadline
-// is "timeout". Neither throws: the caller decides what the fault costs.
+// An engine process, started without a shell and spoken to line by line,
+// with a deadline on every answer it owes, and the UCI engine on it (the
+// xboard one is in xboard.mjs). An engine that exits, closes its output or
+// cannot be written to is "crashed"; one that misses a deadline is
+// "timeout". Neither throws: the caller decides what the fault costs.
 import { spawn } from "node:child_process";
 
 export const HANDSHAKE_MS = 10000;
@@ -36,7 +37,18 @@ export function splitWords(text) {
   return words;
 }
 
-export class UciEngine {
+// The go command of a move under the match's limits; clocks in ms.
+export function uciGo(limits, clocks) {
+  switch (limits.kind) {
+    case "clock":
+      return `go wtime ${Math.max(1, Math.round(clocks.w))} btime ${Math.max(1, Math.round(clocks.b))} winc ${limits.incMs} binc ${limits.incMs}`;
+    case "nodes": return `go nodes ${limits.nodes}`;
+    case "depth": return `go depth ${limits.depth}`;
+    default: return `go movetime ${limits.movetimeMs}`;
+  }
+}
+
+export class EngineProcess {
   // spec: { command (a command line), options ([name, value] pairs), cwd,
   // name, core (pinned to it with taskset when given) }
   constructor(spec) {
@@ -45,14 +57,12 @@ export class UciEngine {
     this.proc = null;
     this.dead = null; // why the process is gone, once it is
     this.waiter = null;
-    this.onInfo = null;
+    this.onLine = null; // sees every line, e.g. the thinking output
     this.buffer = "";
     this.stderrTail = "";
   }
 
-  // Starts the process and completes the handshake; throws an Error with
-  // what went wrong, since an engine that cannot start ends the match.
-  async start() {
+  spawn() {
     const words = splitWords(this.spec.command);
     const [file, ...args] = this.spec.core === undefined ? words : ["taskset", "-c", String(this.spec.core), ...words];
     // A process group of its own, so that Ctrl-C reaches the runner alone,
@@ -68,14 +78,6 @@ export class UciEngine {
     this.proc.stderr.on("data", (chunk) => {
       this.stderrTail = (this.stderrTail + chunk).slice(-2000);
     });
-    this.send("uci");
-    const ok = await this.waitFor((l) => {
-      if (l.startsWith("id name ") && !this.spec.name) this.name = l.slice(8).trim();
-      return l === "uciok";
-    }, HANDSHAKE_MS);
-    if (!ok.line) throw new Error(`${this.spec.command}: no "uciok" (${ok.fault}: ${this.dead || "no answer"})`);
-    for (const [name, value] of this.spec.options || []) this.send(`setoption name ${name} value ${value}`);
-    if (!(await this.ready())) throw new Error(`${this.spec.command}: no "readyok" after the options (${this.dead || "no answer"})`);
   }
 
   died(why) {
@@ -90,7 +92,7 @@ export class UciEngine {
     while ((nl = this.buffer.indexOf("\n")) >= 0) {
       const line = this.buffer.slice(0, nl).trim();
       this.buffer = this.buffer.slice(nl + 1);
-      if (this.onInfo && line.startsWith("info ")) this.onInfo(line);
+      this.onLine?.(line);
       if (this.waiter && this.waiter.accept(line)) this.resolveWaiter({ line, fault: null });
     }
   }
@@ -122,38 +124,18 @@ export class UciEngine {
     });
   }
 
-  async ready(ms = HANDSHAKE_MS) {
-    this.send("isready");
-    return (await this.waitFor((l) => l === "readyok", ms)).line !== null;
-  }
-
-  async newGame() {
-    this.send("ucinewgame");
-    return this.ready();
-  }
-
-  // One move: sends the position and the go command and waits up to ms for
-  // "bestmove". Returns { move, elapsed (ms), info: the last score and
-  // depth seen, fault }.
-  async think(position, go, ms) {
+  // Sends the move's commands and waits up to ms for the line accept takes;
+  // parse(line, words) reads the thinking output into info.
+  async timedAnswer(commands, accept, ms, parse) {
     const info = { score: null, depth: null };
-    this.onInfo = (line) => {
-      const w = line.split(/\s+/);
-      const d = w.indexOf("depth");
-      if (d >= 0 && w[d + 1]) info.depth = Number(w[d + 1]);
-      const s = w.indexOf("score");
-      if (s >= 0 && (w[s + 1] === "cp" || w[s + 1] === "mate") && w[s + 2] && !w.includes("upperbound") && !w.includes("lowerbound")) {
-        info.score = { kind: w[s + 1], value: Number(w[s + 2]) };
-      }
-    };
-    this.send(position);
+    this.onLine = (line) => parse(line, line.split(/\s+/), info);
+    const [last, ...before] = commands.slice().reverse();
+    for (const c of before.reverse()) this.send(c);
     const start = performance.now();
-    this.send(go);
-    const answer = await this.waitFor((l) => l === "bestmove" || l.startsWith("bestmove "), ms);
-    const elapsed = performance.now() - start;
-    this.onInfo = null;
-    const move = answer.line ? answer.line.split(/\s+/)[1] || "" : null;
-    return { move, elapsed, info, fault: answer.fault };
+    this.send(last);
+    const answer = await this.waitFor(accept, ms);
+    this.onLine = null;
+    return { line: answer.line, fault: answer.fault, elapsed: performance.now() - start, info };
   }
 
   kill() {
@@ -169,5 +151,51 @@ export class UciEngine {
     const timer = setTimeout(() => this.kill(), 1000);
     await gone;
     clearTimeout(timer);
+  }
+}
+
+export class UciEngine extends EngineProcess {
+  // Starts the process and completes the handshake; throws an Error with
+  // what went wrong, since an engine that cannot start ends the match.
+  async start() {
+    this.spawn();
+    this.send("uci");
+    const ok = await this.waitFor((l) => {
+      if (l.startsWith("id name ") && !this.spec.name) this.name = l.slice(8).trim();
+      return l === "uciok";
+    }, HANDSHAKE_MS);
+    if (!ok.line) throw new Error(`${this.spec.command}: no "uciok" (${ok.fault}: ${this.dead || "no answer"})`);
+    for (const [name, value] of this.spec.options || []) this.send(`setoption name ${name} value ${value}`);
+    if (!(await this.ready())) throw new Error(`${this.spec.command}: no "readyok" after the options (${this.dead || "no answer"})`);
+  }
+
+  async ready(ms = HANDSHAKE_MS) {
+    this.send("isready");
+    return (await this.waitFor((l) => l === "readyok", ms)).line !== null;
+  }
+
+  async newGame() {
+    this.send("ucinewgame");
+    return this.ready();
+  }
+
+  // One move of the game `moves` (coordinate moves from the start):
+  // { move (the text of "bestmove", null without one), elapsed (ms),
+  // info: the last score and depth seen, fault }.
+  async think(moves, limits, clocks, ms) {
+    const position = "position startpos" + (moves.length ? " moves " + moves.join(" ") : "");
+    const answer = await this.timedAnswer([position, uciGo(limits, clocks)],
+      (l) => l === "bestmove" || l.startsWith("bestmove "), ms, readUciInfo);
+    return { ...answer, move: answer.line === null ? null : answer.line.split(/\s+/)[1] || "" };
+  }
+}
+
+function readUciInfo(line, w, info) {
+  if (w[0] !== "info") return;
+  const d = w.indexOf("depth");
+  if (d >= 0 && w[d + 1]) info.depth = Number(w[d + 1]);
+  const s = w.indexOf("score");
+  if (s >= 0 && (w[s + 1] === "cp" || w[s + 1] === "mate") && w[s + 2] && !w.includes("upperbound") && !w.includes("lowerbound")) {
+    info.score = { kind: w[s + 1], value: Number(w[s + 2]) };
   }
 }

@@ -1,4 +1,4 @@
-// One game between two UCI engines, refereed by chess.js: it judges every
+// One game between two engines (UCI or xboard), refereed by chess.js: it judges every
 // move's legality, mate, stalemate and the draws (threefold repetition, the
 // fifty-move rule, insufficient material) and writes the PGN. The runner
 // keeps the clocks and forfeits an engine that oversteps its time, plays an
@@ -41,16 +41,6 @@ function pgnTimeControl(limits) {
   return "-";
 }
 
-function goCommand(limits, clocks) {
-  switch (limits.kind) {
-    case "clock":
-      return `go wtime ${Math.max(1, Math.round(clocks.w))} btime ${Math.max(1, Math.round(clocks.b))} winc ${limits.incMs} binc ${limits.incMs}`;
-    case "nodes": return `go nodes ${limits.nodes}`;
-    case "depth": return `go depth ${limits.depth}`;
-    default: return `go movetime ${limits.movetimeMs}`;
-  }
-}
-
 function scoreComment(info, elapsed) {
   let score = "";
   if (info.score) {
@@ -73,7 +63,7 @@ export function ruleResult(chess) {
   return null;
 }
 
-// Plays one game. white, black: started UciEngine objects. Returns
+// Plays one game. white, black: started UciEngine or XboardEngine objects. Returns
 // { result, reason, fault, plies, pgn } where fault is null or
 // { colour: "w"|"b", kind: "time"|"illegal"|"crash", text } for the side
 // that was forfeited; when aborted() turns true it returns null.
@@ -90,7 +80,7 @@ export async function playGame({ white, black, opening, limits, marginMs = DEFAU
   const engines = { w: white, b: black };
   let end = null;
   for (const e of [white, black]) {
-    if (!(await e.newGame())) {
+    if (!(await e.newGame(limits))) {
       end = forfeit(e === white ? "w" : "b", "crash", `${e.name} did not answer "ucinewgame" (${e.dead || "no readyok"})`);
       break;
     }
@@ -104,10 +94,9 @@ export async function playGame({ white, black, opening, limits, marginMs = DEFAU
     }
     const side = chess.turn();
     const engine = engines[side];
-    const position = "position startpos" + (moves.length ? " moves " + moves.join(" ") : "");
     const allowed = limits.kind === "clock" ? clocks[side] + marginMs
       : limits.kind === "movetime" ? limits.movetimeMs + marginMs : hangMs;
-    const answer = await engine.think(position, goCommand(limits, clocks), allowed);
+    const answer = await engine.think(moves, limits, clocks, allowed);
     if (aborted()) return null;
     if (answer.fault === "crashed") {
       end = forfeit(side, "crash", `${engine.name} crashed (${engine.dead})`);
@@ -120,7 +109,15 @@ export async function playGame({ white, black, opening, limits, marginMs = DEFAU
       engine.kill(); // still thinking: it cannot play on in this state
       break;
     }
-    if (!playCoordinateMove(chess, answer.move)) {
+    if (answer.resigns) {
+      end = { result: side === "w" ? "0-1" : "1-0", reason: `${side === "w" ? "white" : "black"} resigns` };
+      break;
+    }
+    if (answer.claim) {
+      end = forfeit(side, "illegal", `${engine.name} claims "${answer.claim}" in a game that goes on`);
+      break;
+    }
+    if (!playCoordinateMove(chess, answer.move) && !(answer.sanAllowed && playSanMove(chess, answer))) {
       end = forfeit(side, "illegal", `${engine.name} plays an illegal move: "${answer.move}"`);
       break;
     }
@@ -136,6 +133,19 @@ export async function playGame({ white, black, opening, limits, marginMs = DEFAU
   if (chess.getComment()) chess.setComment(`${chess.getComment()}, ${end.reason}`);
   else chess.setComment(end.reason);
   return { result: end.result, reason: end.reason, fault: end.fault || null, plies: moves.length, pgn: chess.pgn() };
+}
+
+// xboard engines may castle as "O-O" and move in SAN, as the front ends
+// allow them: the move is then judged in SAN and passed on in coordinates.
+function playSanMove(chess, answer) {
+  let move;
+  try {
+    move = chess.move(answer.move.replace(/^0-0(-0)?/, (c) => c.replace(/0/g, "O")));
+  } catch {
+    return false;
+  }
+  answer.move = move.lan;
+  return true;
 }
 
 function forfeit(colour, kind, text) {

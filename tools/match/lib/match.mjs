@@ -1,4 +1,4 @@
-// A match of two UCI engines, several games at once, each opening played
+// A match of two engines (UCI, or xboard), several games at once, each opening played
 // once with each colour (game 2k and 2k+1 on opening k, the first engine
 // white in the even one), stopped by the SPRT or at the game limit.
 // Each worker keeps a pair of engine processes from game to game
@@ -7,6 +7,7 @@
 // an engine keeps from game to game (its hash table, say) cannot make the
 // games depend on which worker played them.
 import { UciEngine } from "./engine.mjs";
+import { XboardEngine } from "./xboard.mjs";
 import { playGame, timeControlText } from "./game.mjs";
 import { sprtState } from "./sprt.mjs";
 
@@ -38,7 +39,7 @@ export async function runMatch(config) {
   config.stopper?.((why) => stopAll(why));
 
   async function started(spec, role) {
-    const e = new UciEngine(spec);
+    const e = spec.protocol === "xboard" ? new XboardEngine(spec) : new UciEngine(spec);
     run.live.add(e);
     try {
       await e.start();

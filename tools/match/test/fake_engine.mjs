@@ -3,7 +3,8 @@
 // not), "first" (the first legal move in coordinate order), "crash" (exits
 // with status 3), "silent" (never answers), "none" ("bestmove (none)"),
 // "sleep:MS" (the first legal move after MS milliseconds). It copies each
-// "go" line to its standard error.
+// "go" line to its standard error, and exits with status 5 on a position
+// with a move that is not legal.
 // Once they run out it plays "first". A first argument "no-uciok" makes
 // it leave during the handshake, before "uciok".
 import { createInterface } from "node:readline";
@@ -22,7 +23,9 @@ if (script[0] === "no-uciok") {
     else if (words[0] === "quit") process.exit(0);
     else if (words[0] === "position") {
       chess = new Chess();
-      for (const m of words.slice(words.indexOf("moves") + 1 || words.length)) playCoordinateMove(chess, m);
+      for (const m of words.slice(words.indexOf("moves") + 1 || words.length)) {
+        if (!playCoordinateMove(chess, m)) process.exit(5); // the runner passed on a move it should not have
+      }
     } else if (words[0] === "go") {
       process.stderr.write(line.trim() + "\n");
       const step = script.shift() ?? "first";

@@ -76,6 +76,23 @@ test("a match at fixed nodes plays the same games at any concurrency", async () 
   assert.deepEqual(outcomes[1], outcomes[0]);
 });
 
+test("Quorvane in xboard mode plays Quorvane in UCI mode", async () => {
+  const dir = mkdtempSync(join(tmpdir(), "quorvane-sprt-"));
+  const r = await run([...engineArgs("first", QUORVANE), "--second", JSON.stringify(ENGINE), "--second-protocol", "xboard",
+    "--second-dir", dir, "--second-name", "xboard side", "--depth", "3", "--games", "2", "--concurrency", "2",
+    "--pgn", join(dir, "g.pgn")]);
+  assert.equal(r.status, 0, r.stdout + r.stderr);
+  assert.match(r.stdout, /^first: Quorvane [\d.]+, second: xboard side$/m);
+  assert.match(r.stdout, /^games 2: /m);
+  assert.match(r.stdout, /^faults: losses on time 0 .*, illegal moves 0 .*, crashes 0 /m);
+  const games = pgnGames(join(dir, "g.pgn"));
+  assert.equal(games.length, 2);
+  for (const [, result, moves] of games) {
+    assert.ok(["1-0", "0-1", "1/2-1/2"].includes(result));
+    assert.ok(moves.split(" ").length > 8, "the game goes past its opening");
+  }
+});
+
 // One engine's every move is illegal, so the other wins every game. Under
 // a mean score s the likeliest distribution of pairs that are all won puts
 // s on "won" and the rest on "lost", so each won pair adds
@@ -133,6 +150,9 @@ test("refusals", async () => {
     [[...quorvane, "--model", "binomial"], 2, /--model binomial: pentanomial or trinomial/],
     [[...quorvane, "--first-opt", "Hash"], 2, /--first-opt Hash: expected NAME=VALUE/],
     [[...quorvane, "--bogus"], 2, /Unknown option '--bogus'/],
+    [[...quorvane, "--second-protocol", "xboard"], 2, /xboard engines take no --nodes/],
+    [["--first", "x", "--second", "y", "--movetime", "1500", "--first-protocol", "xboard"], 2, /--movetime in whole seconds/],
+    [[...quorvane, "--first-protocol", "cecp"], 2, /--first-protocol cecp: uci or xboard/],
     [[...quorvane, "--cores", "1-3"], 2, /two cores a game, one per engine: an even number/],
     [[...quorvane, "--cores", "1-4", "--concurrency", "3"], 2, /4 cores pin 2 games at a time, not 3/],
     [[...quorvane, "--cores", "2,2"], 2, /a core named twice/],
