@@ -187,11 +187,14 @@ async function main() {
   const bounds = sprtBounds(opts.sprt.alpha, opts.sprt.beta);
   const started = performance.now();
   const seconds = () => ((performance.now() - started) / 1000).toFixed(1).padStart(7);
+  const cpuSeconds = () => ((u) => (u.user + u.system) / 1e6)(process.cpuUsage());
   const llrText = (llr) => `LLR ${llr.toFixed(2)} (${bounds.lower.toFixed(2)}, ${bounds.upper.toFixed(2)})`;
   console.log(`${describeLimits(opts.limits)}, ${opts.concurrency} at a time, up to ${opts.games} games on ${openings.length} openings of ${opts.openingsPath}; ` +
     `SPRT [${opts.sprt.elo0}, ${opts.sprt.elo1}] alpha ${opts.sprt.alpha} beta ${opts.sprt.beta}, ${opts.sprt.model} GSPRT, logistic Elo`);
   let interrupt = null;
-  const onSignal = () => interrupt?.("interrupt");
+  let signals = 0;
+  // The first Ctrl-C ends the games and reports; a second one leaves at once.
+  const onSignal = () => (++signals > 1 ? process.exit(130) : interrupt?.("interrupt"));
   process.on("SIGINT", onSignal);
   process.on("SIGTERM", onSignal);
   const outcome = await runMatch({
@@ -217,7 +220,8 @@ async function main() {
     `Elo ${s.estimate.text}`,
     `${llrText(s.llr)}: ${result}`,
     `faults: ${faultLine(faults)}`,
-    `time ${seconds().trim()} s`,
+    // The runner's own processor time: what refereeing costs beside the engines.
+    `time ${seconds().trim()} s, the runner's processor time ${cpuSeconds().toFixed(1)} s`,
   ];
   if (outcome.error) lines.push(`error: ${outcome.error}`);
   console.log(lines.join("\n"));
@@ -230,7 +234,7 @@ async function main() {
       games: n, wins: s.wins, draws: s.draws, losses: s.losses, pentanomial: s.pentanomial,
       elo: s.estimate.elo, eloLow: Number.isFinite(s.estimate.low) ? s.estimate.low : null,
       eloHigh: Number.isFinite(s.estimate.high) ? s.estimate.high : null, eloText: s.estimate.text,
-      faults, stopped: outcome.stopped, error: outcome.error, seconds: Number(seconds()),
+      faults, stopped: outcome.stopped, error: outcome.error, seconds: Number(seconds()), runnerCpuSeconds: cpuSeconds(),
       records: outcome.games.sort((a, b) => a.index - b.index),
     }, null, 1) + "\n");
   }

@@ -129,10 +129,8 @@ export class EngineProcess {
   async timedAnswer(commands, accept, ms, parse) {
     const info = { score: null, depth: null };
     this.onLine = (line) => parse(line, line.split(/\s+/), info);
-    const [last, ...before] = commands.slice().reverse();
-    for (const c of before.reverse()) this.send(c);
     const start = performance.now();
-    this.send(last);
+    this.send(commands.join("\n")); // one write
     const answer = await this.waitFor(accept, ms);
     this.onLine = null;
     return { line: answer.line, fault: answer.fault, elapsed: performance.now() - start, info };

@@ -55,8 +55,12 @@ function scoreComment(info, elapsed) {
 // The end of the position on the board, if chess.js sees one.
 export function ruleResult(chess) {
   const mover = chess.turn();
-  if (chess.isCheckmate()) return { result: mover === "w" ? "0-1" : "1-0", reason: `${mover === "w" ? "black" : "white"} mates` };
-  if (chess.isStalemate()) return { result: "1/2-1/2", reason: "stalemate" };
+  // One generation of the moves a ply: mate only in check, stalemate only out of it.
+  if (chess.isCheck()) {
+    if (chess.isCheckmate()) return { result: mover === "w" ? "0-1" : "1-0", reason: `${mover === "w" ? "black" : "white"} mates` };
+  } else if (chess.isStalemate()) {
+    return { result: "1/2-1/2", reason: "stalemate" };
+  }
   if (chess.isInsufficientMaterial()) return { result: "1/2-1/2", reason: "insufficient material" };
   if (chess.isThreefoldRepetition()) return { result: "1/2-1/2", reason: "threefold repetition" };
   if (chess.isDrawByFiftyMoves()) return { result: "1/2-1/2", reason: "fifty-move rule" };
