@@ -7,8 +7,8 @@ import { fileURLToPath } from "node:url";
 import { hostname } from "node:os";
 import { parseArgs } from "node:util";
 import { readOpenings } from "./lib/openings.mjs";
-import { parseTimeControl, DEFAULT_MARGIN_MS, DEFAULT_HANG_MS } from "./lib/game.mjs";
-import { runMatch, faultCounts, describeLimits, FAULT_KINDS } from "./lib/match.mjs";
+import { parseTimeControl, timeControlText, DEFAULT_MARGIN_MS, DEFAULT_HANG_MS } from "./lib/game.mjs";
+import { runMatch, faultCounts, FAULT_KINDS } from "./lib/match.mjs";
 import { sprtBounds } from "./lib/sprt.mjs";
 
 const HERE = dirname(fileURLToPath(import.meta.url));
@@ -189,7 +189,7 @@ async function main() {
   const seconds = () => ((performance.now() - started) / 1000).toFixed(1).padStart(7);
   const cpuSeconds = () => ((u) => (u.user + u.system) / 1e6)(process.cpuUsage());
   const llrText = (llr) => `LLR ${llr.toFixed(2)} (${bounds.lower.toFixed(2)}, ${bounds.upper.toFixed(2)})`;
-  console.log(`${describeLimits(opts.limits)}, ${opts.concurrency} at a time, up to ${opts.games} games on ${openings.length} openings of ${opts.openingsPath}; ` +
+  console.log(`${timeControlText(opts.limits)}, ${opts.concurrency} at a time, up to ${opts.games} games on ${openings.length} openings of ${opts.openingsPath}; ` +
     `SPRT [${opts.sprt.elo0}, ${opts.sprt.elo1}] alpha ${opts.sprt.alpha} beta ${opts.sprt.beta}, ${opts.sprt.model} GSPRT, logistic Elo`);
   let interrupt = null;
   let signals = 0;
@@ -229,7 +229,7 @@ async function main() {
     mkdirSync(dirname(resolve(opts.json)), { recursive: true });
     writeFileSync(opts.json, JSON.stringify({
       first: { ...opts.first, name: outcome.names.first }, second: { ...opts.second, name: outcome.names.second },
-      limits: opts.limits, timeControl: describeLimits(opts.limits), openings: opts.openingsPath, concurrency: opts.concurrency,
+      limits: opts.limits, timeControl: timeControlText(opts.limits), openings: opts.openingsPath, concurrency: opts.concurrency,
       sprt: { ...opts.sprt, ...bounds, llr: s.llr, result, verdict: s.verdict },
       games: n, wins: s.wins, draws: s.draws, losses: s.losses, pentanomial: s.pentanomial,
       elo: s.estimate.elo, eloLow: Number.isFinite(s.estimate.low) ? s.estimate.low : null,

@@ -1,6 +1,6 @@
-// One game between two engines (UCI or xboard), refereed by chess.js: it judges every
-// move's legality, mate, stalemate and the draws (threefold repetition, the
-// fifty-move rule, insufficient material) and writes the PGN. The runner
+// One game between two engines (UCI or xboard), refereed by chess.js: it
+// judges every move's legality, mate, stalemate and the draws (threefold
+// repetition, the fifty-move rule, insufficient material) and writes the PGN. The runner
 // keeps the clocks and forfeits an engine that oversteps its time, plays an
 // illegal move or crashes (exits, closes its output, or goes silent when it
 // has no clock to lose on).
@@ -85,10 +85,11 @@ export async function playGame({ white, black, opening, limits, marginMs = DEFAU
   let end = null;
   for (const e of [white, black]) {
     if (!(await e.newGame(limits))) {
-      end = forfeit(e === white ? "w" : "b", "crash", `${e.name} did not answer "ucinewgame" (${e.dead || "no readyok"})`);
+      end = forfeit(e === white ? "w" : "b", "crash", `${e.name} did not get ready for a new game (${e.dead || "no answer"})`);
       break;
     }
   }
+  if (aborted()) return null;
   while (!end) {
     end = ruleResult(chess);
     if (end) break;
@@ -129,7 +130,8 @@ export async function playGame({ white, black, opening, limits, marginMs = DEFAU
     chess.setComment(scoreComment(answer.info, answer.elapsed));
     if (limits.kind === "clock") clocks[side] += limits.incMs - answer.elapsed;
   }
-  for (const [k, v] of Object.entries(headers)) chess.setHeader(k, String(v));
+  // chess.js writes tag values as they are: no quote or backslash may end one early.
+  for (const [k, v] of Object.entries(headers)) chess.setHeader(k, String(v).replace(/"/g, "'").replace(/\\/g, "/"));
   chess.setHeader("TimeControl", pgnTimeControl(limits));
   chess.setHeader("Result", end.result);
   chess.setHeader("Termination", end.fault ? (end.fault.kind === "time" ? "time forfeit" : "rules infraction")

@@ -1,6 +1,7 @@
-// A match of two engines (UCI, or xboard), several games at once, each opening played
-// once with each colour (game 2k and 2k+1 on opening k, the first engine
-// white in the even one), stopped by the SPRT or at the game limit.
+// A match of two engines (UCI, or xboard), several games at once, each
+// opening played once with each colour (game 2k and 2k+1 on opening k, the
+// first engine white in the even one), stopped by the SPRT or at the game
+// limit. A forfeit counts as a loss in the score and the test.
 // Each worker keeps a pair of engine processes from game to game
 // ("ucinewgame" between), restarting one that crashed or was forfeited
 // while thinking; with `restart` every game has fresh ones, so that what
@@ -8,7 +9,7 @@
 // games depend on which worker played them.
 import { UciEngine } from "./engine.mjs";
 import { XboardEngine } from "./xboard.mjs";
-import { playGame, timeControlText } from "./game.mjs";
+import { playGame } from "./game.mjs";
 import { sprtState } from "./sprt.mjs";
 
 export const FAULT_KINDS = ["time", "illegal", "crash"];
@@ -25,8 +26,8 @@ function pgnDate(d) {
 
 // config: { first, second (engine specs), openings, limits, games,
 //   concurrency, cores (two a game, or none), sprt: { elo0, elo1, alpha,
-//   beta, model }, fixedGames,
-//   marginMs, hangMs, maxPlies, restart, event, onGame(game, state), onPgn(text) }
+//   beta, model }, fixedGames, marginMs, hangMs, maxPlies, restart, event,
+//   site, stopper(stop), onGame(game, state), onPgn(text) }
 // Returns { games, state, verdict, stopped, error, names }.
 export async function runMatch(config) {
   const run = { next: 0, stop: null, error: null, games: [], live: new Set(), names: {} };
@@ -134,8 +135,4 @@ export function faultCounts(games) {
   for (const role of ["first", "second"]) counts[role] = Object.fromEntries(FAULT_KINDS.map((k) => [k, 0]));
   for (const g of games) if (g.fault) counts[g.fault.role][g.fault.kind]++;
   return counts;
-}
-
-export function describeLimits(limits) {
-  return timeControlText(limits);
 }

@@ -79,13 +79,13 @@ test("a match at fixed nodes plays the same games at any concurrency", async () 
 test("Quorvane in xboard mode plays Quorvane in UCI mode", async () => {
   const dir = mkdtempSync(join(tmpdir(), "quorvane-sprt-"));
   const r = await run([...engineArgs("first", QUORVANE), "--second", JSON.stringify(ENGINE), "--second-protocol", "xboard",
-    "--second-dir", dir, "--second-name", "xboard side", "--depth", "3", "--games", "2", "--concurrency", "2",
+    "--second-dir", dir, "--second-name", 'xboard "side"', "--depth", "3", "--games", "2", "--concurrency", "2",
     "--pgn", join(dir, "g.pgn")]);
   assert.equal(r.status, 0, r.stdout + r.stderr);
-  assert.match(r.stdout, /^first: Quorvane [\d.]+, second: xboard side$/m);
+  assert.match(r.stdout, /^first: Quorvane [\d.]+, second: xboard "side"$/m);
   assert.match(r.stdout, /^games 2: /m);
   assert.match(r.stdout, /^faults: losses on time 0 .*, illegal moves 0 .*, crashes 0 /m);
-  const games = pgnGames(join(dir, "g.pgn"));
+  const games = pgnGames(join(dir, "g.pgn")); // its quotes kept out of the tag values
   assert.equal(games.length, 2);
   for (const [, result, moves] of games) {
     assert.ok(["1-0", "0-1", "1/2-1/2"].includes(result));
