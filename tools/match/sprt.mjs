@@ -28,8 +28,10 @@ Games:
   --openings FILE                one opening a line in coordinate moves (default tools/heldout_openings.txt)
   --games N                      the game limit (default 2000; each opening twice, one per colour)
   --concurrency N                games at a time (default 2)
-  --cores LIST                   pin the engines with taskset, one core each, two a game (e.g. 4-7 or 4,5,8,9:
-                                 two games at a time, or as many as --concurrency asks)
+  --cores LIST                   pin each game's engines with taskset to cores of the list (e.g. 4-7 or 4,5,8,9),
+                                 which they share, as they never think at once; as many games at a time
+                                 as there are sets, unless --concurrency asks for fewer
+  --cores-per-game N             cores in a game's set (default 1; more for engines with several threads)
   --margin MS                    time past its clock before an engine loses on time (default ${DEFAULT_MARGIN_MS})
   --hang-timeout S               without a clock, seconds before a silent engine counts as crashed (default ${DEFAULT_HANG_MS / 1000})
   --max-plies N                  adjudicate a draw after N plies (default 0: never)
@@ -67,7 +69,7 @@ function optionPairs(list, flag) {
   });
 }
 
-// "4-7,10,12-13" as [4, 5, 6, 7, 10, 12, 13]: distinct cores, an even number.
+// "4-7,10,12-13" as [4, 5, 6, 7, 10, 12, 13], each core once.
 function coreList(text) {
   const cores = [];
   for (const part of text.split(",")) {
@@ -76,7 +78,6 @@ function coreList(text) {
     for (let c = Number(m[1]); c <= Number(m[2] ?? m[1]); c++) cores.push(c);
   }
   if (new Set(cores).size !== cores.length) fail(`--cores ${text}: a core named twice`);
-  if (cores.length % 2) fail(`--cores ${text}: two cores a game, one per engine: an even number`);
   return cores;
 }
 
@@ -93,6 +94,7 @@ export function parseCommandLine(argv) {
         "first-protocol": { type: "string" }, "second-protocol": { type: "string" },
         tc: { type: "string" }, nodes: { type: "string" }, depth: { type: "string" }, movetime: { type: "string" },
         openings: { type: "string" }, games: { type: "string" }, concurrency: { type: "string" }, cores: { type: "string" },
+        "cores-per-game": { type: "string" },
         margin: { type: "string" }, "hang-timeout": { type: "string" }, "max-plies": { type: "string" },
         elo0: { type: "string" }, elo1: { type: "string" }, alpha: { type: "string" }, beta: { type: "string" },
         model: { type: "string" }, "fixed-games": { type: "boolean" }, restart: { type: "boolean" },
@@ -140,12 +142,16 @@ export function parseCommandLine(argv) {
     };
   };
   const cores = values.cores === undefined ? [] : coreList(values.cores);
-  let concurrency = number("concurrency", values.concurrency ?? String(cores.length ? cores.length / 2 : 2), { min: 1, max: 256, integer: true });
-  if (cores.length && concurrency * 2 > cores.length) {
-    fail(`--cores ${values.cores}: ${cores.length} cores pin ${cores.length / 2} games at a time, not ${concurrency}`);
+  const perGame = number("cores-per-game", values["cores-per-game"] ?? "1", { min: 1, integer: true });
+  if (cores.length % perGame) fail(`--cores ${values.cores}: ${cores.length} cores do not make sets of ${perGame}`);
+  const coreSets = [];
+  for (let i = 0; i < cores.length; i += perGame) coreSets.push(cores.slice(i, i + perGame).join(","));
+  const concurrency = number("concurrency", values.concurrency ?? String(coreSets.length || 2), { min: 1, max: 256, integer: true });
+  if (coreSets.length && concurrency > coreSets.length) {
+    fail(`--cores ${values.cores}: ${coreSets.length} sets of ${perGame} pin ${coreSets.length} games at a time, not ${concurrency}`);
   }
   return {
-    first: engine("first"), second: engine("second"), limits, sprt, cores, concurrency,
+    first: engine("first"), second: engine("second"), limits, sprt, coreSets, concurrency,
     openingsPath: values.openings ?? DEFAULT_OPENINGS,
     games: number("games", values.games ?? "2000", { min: 1, integer: true }),
     marginMs: number("margin", values.margin ?? String(DEFAULT_MARGIN_MS), { min: 0 }),

@@ -50,7 +50,7 @@ export function uciGo(limits, clocks) {
 
 export class EngineProcess {
   // spec: { command (a command line), options ([name, value] pairs), cwd,
-  // name, core (pinned to it with taskset when given) }
+  // name, cores (a taskset list, "4" or "4,5", to pin it to) }
   constructor(spec) {
     this.spec = spec;
     this.name = spec.name || null;
@@ -64,7 +64,7 @@ export class EngineProcess {
 
   spawn() {
     const words = splitWords(this.spec.command);
-    const [file, ...args] = this.spec.core === undefined ? words : ["taskset", "-c", String(this.spec.core), ...words];
+    const [file, ...args] = this.spec.cores === undefined ? words : ["taskset", "-c", this.spec.cores, ...words];
     // A process group of its own, so that Ctrl-C reaches the runner alone,
     // which then ends the games in an orderly way.
     this.proc = spawn(file, args, { cwd: this.spec.cwd || undefined, stdio: ["pipe", "pipe", "pipe"], detached: true });

@@ -25,7 +25,7 @@ function pgnDate(d) {
 }
 
 // config: { first, second (engine specs), openings, limits, games,
-//   concurrency, cores (two a game, or none), sprt: { elo0, elo1, alpha,
+//   concurrency, coreSets (taskset lists, one a worker, or none), sprt: { elo0, elo1, alpha,
 //   beta, model }, fixedGames, marginMs, hangMs, maxPlies, restart, event,
 //   site, stopper(stop), onGame(game, state), onPgn(text) }
 // Returns { games, state, verdict, stopped, error, names }.
@@ -57,9 +57,8 @@ export async function runMatch(config) {
 
   async function worker(_, slot) {
     const engines = { first: null, second: null };
-    // With cores, each worker's two engines have one each.
-    const pinned = (role) => (config.cores?.length
-      ? { ...config[role], core: config.cores[2 * slot + (role === "first" ? 0 : 1)] } : config[role]);
+    // With core sets, each worker's two engines share one.
+    const pinned = (role) => (config.coreSets?.length ? { ...config[role], cores: config.coreSets[slot] } : config[role]);
     try {
       while (!run.stop) {
         const index = run.next++;
