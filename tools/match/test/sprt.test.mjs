@@ -104,3 +104,48 @@ test("the verdict follows the bounds, in either model", () => {
   const lost = won.map((g) => ({ ...g, points: 0 }));
   assert.equal(sprtState(lost, { ...sprt, model: "trinomial" }).verdict, "H0");
 });
+
+// Wald's bounds promise error rates of at most about alpha and beta. Many
+// simulated tests at [0, 40] (seeded, so the same every run) on independent
+// games of draw rate 0.4 must keep to them: at elo0 few accept H1, at elo1
+// few accept H0.
+function simulateTests(trueElo, runs, seed) {
+  let state = seed;
+  const random = () => { // mulberry32
+    state = (state + 0x6d2b79f5) | 0;
+    let t = Math.imul(state ^ (state >>> 15), 1 | state);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  const s = scoreFromElo(trueElo);
+  const draw = 0.4;
+  const win = s - draw / 2;
+  const game = () => { const r = random(); return r < win ? 2 : r < win + draw ? 1 : 0; };
+  const bounds = sprtBounds(0.05, 0.05);
+  const verdicts = { H0: 0, H1: 0, none: 0 };
+  for (let run = 0; run < runs; run++) {
+    const counts = [0, 0, 0, 0, 0];
+    let verdict = "none";
+    for (let pair = 0; pair < 5000 && verdict === "none"; pair++) {
+      counts[game() + game()]++;
+      const value = llr(counts, PENTANOMIAL_SCORES, 0, 40);
+      if (value >= bounds.upper) verdict = "H1";
+      else if (value <= bounds.lower) verdict = "H0";
+    }
+    verdicts[verdict]++;
+  }
+  return verdicts;
+}
+
+test("simulated tests keep to their error rates", () => {
+  // 3000 runs each gave 4.6 % and 5.7 %; 1000 here, whose standard error
+  // is 0.7 %: above 7.5 % the test is not the one its bounds promise.
+  const atElo0 = simulateTests(0, 1000, 1);
+  const atElo1 = simulateTests(40, 1000, 2);
+  assert.ok(atElo0.H1 <= 75, `H1 accepted at elo0: ${JSON.stringify(atElo0)}`);
+  assert.ok(atElo1.H0 <= 75, `H0 accepted at elo1: ${JSON.stringify(atElo1)}`);
+  assert.equal(atElo0.none + atElo1.none, 0, "every test ends within 5000 pairs");
+  // Far from both, the test is rarely wrong.
+  const clear = simulateTests(100, 50, 3);
+  assert.deepEqual([clear.H1, clear.H0], [50, 0]);
+});
