@@ -67,12 +67,34 @@ export function ruleResult(chess) {
   return null;
 }
 
-// Plays one game. white, black: started UciEngine or XboardEngine objects. Returns
-// { result, reason, fault, plies, pgn } where fault is null or
-// { colour: "w"|"b", kind: "time"|"illegal"|"crash", text } for the side
+// A score as centipawns for white, mates as +-MATE_CP.
+const MATE_CP = 100000;
+
+function whiteCentipawns(score, side) {
+  if (!score) return null;
+  const cp = score.kind === "mate" ? Math.sign(score.value || -1) * MATE_CP : score.value;
+  return side === "w" ? cp : -cp;
+}
+
+// Where both engines' scores of the last agreePlies moves (centipawns for
+// white) agree that a side has won (at least wonCp) or, from ply
+// levelFromPly on, that the game is dead level (within levelCp).
+function adjudicated(scores, plies, { wonCp, levelCp, agreePlies, levelFromPly }) {
+  const recent = scores.slice(-agreePlies);
+  if (recent.length < agreePlies || recent.includes(null)) return null;
+  if (recent.every((s) => s >= wonCp)) return { result: "1-0", reason: "adjudicated: won" };
+  if (recent.every((s) => s <= -wonCp)) return { result: "0-1", reason: "adjudicated: won" };
+  if (plies >= levelFromPly && recent.every((s) => Math.abs(s) <= levelCp)) return { result: "1/2-1/2", reason: "adjudicated: level" };
+  return null;
+}
+
+// Plays one game. white, black: started UciEngine or XboardEngine objects;
+// adjudication (optional): { wonCp, levelCp, agreePlies, levelFromPly }.
+// Returns { result, reason, fault, plies, moves, pgn } where fault is null
+// or { colour: "w"|"b", kind: "time"|"illegal"|"crash", text } for the side
 // that was forfeited; when aborted() turns true it returns null.
 export async function playGame({ white, black, opening, limits, marginMs = DEFAULT_MARGIN_MS, hangMs = DEFAULT_HANG_MS,
-  maxPlies = 0, headers = {}, aborted = () => false }) {
+  maxPlies = 0, adjudication = null, headers = {}, aborted = () => false }) {
   const chess = new Chess();
   const moves = [];
   for (const m of opening) {
@@ -82,6 +104,7 @@ export async function playGame({ white, black, opening, limits, marginMs = DEFAU
   if (opening.length) chess.setComment("opening");
   const clocks = { w: limits.baseMs ?? 0, b: limits.baseMs ?? 0 };
   const engines = { w: white, b: black };
+  const scores = []; // of each engine move, for the adjudication
   let end = null;
   for (const e of [white, black]) {
     if (!(await e.newGame(limits))) {
@@ -129,6 +152,8 @@ export async function playGame({ white, black, opening, limits, marginMs = DEFAU
     moves.push(answer.move);
     chess.setComment(scoreComment(answer.info, answer.elapsed));
     if (limits.kind === "clock") clocks[side] += limits.incMs - answer.elapsed;
+    scores.push(whiteCentipawns(answer.info.score, side));
+    if (adjudication && !ruleResult(chess)) end = adjudicated(scores, moves.length, adjudication);
   }
   // chess.js writes tag values as they are: no quote or backslash may end one early.
   for (const [k, v] of Object.entries(headers)) chess.setHeader(k, String(v).replace(/"/g, "'").replace(/\\/g, "/"));
@@ -138,7 +163,7 @@ export async function playGame({ white, black, opening, limits, marginMs = DEFAU
     : end.reason.startsWith("adjudicated") ? "adjudication" : "normal");
   if (chess.getComment()) chess.setComment(`${chess.getComment()}, ${end.reason}`);
   else chess.setComment(end.reason);
-  return { result: end.result, reason: end.reason, fault: end.fault || null, plies: moves.length, pgn: chess.pgn() };
+  return { result: end.result, reason: end.reason, fault: end.fault || null, plies: moves.length, moves, pgn: chess.pgn() };
 }
 
 // xboard engines may castle as "O-O" and move in SAN, as the front ends

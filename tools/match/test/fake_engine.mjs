@@ -2,7 +2,8 @@
 // answers to each "go", in turn: a move text (played as it is, legal or
 // not), "first" (the first legal move in coordinate order), "crash" (exits
 // with status 3), "silent" (never answers), "none" ("bestmove (none)"),
-// "sleep:MS" (the first legal move after MS milliseconds). It copies each
+// "sleep:MS" (the first legal move after MS milliseconds), "MOVE:CP" (MOVE
+// with a score of CP centipawns for itself). It copies each
 // "go" line to its standard error, and exits with status 5 on a position
 // with a move that is not legal.
 // Once they run out it plays "first". A first argument "no-uciok" makes
@@ -40,6 +41,9 @@ if (script[0] === "no-uciok") {
       else if (step === "first") {
         const legal = chess.moves({ verbose: true }).map((m) => m.lan).sort();
         console.log(`info depth 1 score cp 0\nbestmove ${legal[0]}`);
+      } else if (/^\w+:-?\d+$/.test(step)) {
+        const [move, cp] = step.split(":");
+        console.log(`info depth 5 score cp ${cp}\nbestmove ${move}`);
       } else console.log(`info depth 3 score mate 1\nbestmove ${step}`);
     }
   });

@@ -138,6 +138,26 @@ test("Ctrl-C ends the match with its summary", async () => {
   assert.ok(s.games >= 1 && s.games < 100);
 });
 
+test("play_game.mjs, the Python tools' referee: one game, one JSON line", async () => {
+  const PLAY_GAME = fileURLToPath(new URL("../play_game.mjs", import.meta.url));
+  const job = (white, black) => JSON.stringify({
+    white: { command: white, options: [], cwd: null }, black: { command: black, options: [["Hash", "1"]], cwd: null },
+    opening: ["f2f3"], tcMs: 2000, incMs: 0, marginMs: 100, maxPlies: 500,
+    adjudication: { wonCp: 900, levelCp: 10, agreePlies: 8, levelFromPly: 200 },
+  });
+  const play = (arg) => new Promise((resolve) => {
+    const child = spawn(process.execPath, [PLAY_GAME, arg]);
+    let out = "";
+    child.stdout.on("data", (d) => { out += d; });
+    child.on("close", () => resolve(JSON.parse(out.trim().split("\n").pop())));
+  });
+  assert.deepEqual(await play(job(fakeCommand(["g2g4"]), fakeCommand(["e7e5", "d8h4"]))),
+    { result: "0-1", reason: "black mates", moves: ["f2f3", "e7e5", "g2g4", "d8h4"], fault: null });
+  const broken = await play(job("/nonexistent/engine", fakeCommand([])));
+  assert.equal(broken.result, "*");
+  assert.match(broken.reason, /^runner error: .*\/nonexistent\/engine: command not found/);
+});
+
 test("refusals", async () => {
   const quorvane = ["--first", QUORVANE[0], "--second", QUORVANE[0], "--nodes", "1000", "--games", "2"];
   // arguments, exit status, what it says

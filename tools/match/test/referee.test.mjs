@@ -8,12 +8,12 @@ import { UciEngine } from "../lib/engine.mjs";
 import { playGame, ruleResult, parseTimeControl } from "../lib/game.mjs";
 import { fakeCommand } from "./fake.mjs";
 
-async function game(whiteSteps, blackSteps, { opening = [], limits = { kind: "nodes", nodes: 1 }, hangMs } = {}) {
+async function game(whiteSteps, blackSteps, { opening = [], limits = { kind: "nodes", nodes: 1 }, hangMs, adjudication, maxPlies } = {}) {
   const white = new UciEngine({ command: fakeCommand(whiteSteps), name: "White" });
   const black = new UciEngine({ command: fakeCommand(blackSteps), name: "Black" });
   await Promise.all([white.start(), black.start()]);
   try {
-    const g = await playGame({ white, black, opening, limits, hangMs, marginMs: 0 });
+    const g = await playGame({ white, black, opening, limits, hangMs, adjudication, maxPlies, marginMs: 0 });
     // Each engine's "go" lines, which the scripted engine copies to its standard error.
     return { ...g, goes: { w: white.stderrTail.trim().split("\n"), b: black.stderrTail.trim().split("\n") } };
   } finally {
@@ -39,6 +39,13 @@ const CASES = [
   ["a crash", ["e2e4"], ["crash"], {}, "1-0", /Black crashed \(exited with status 3\)/, ["b", "crash"]],
   ["no move on the clock", ["silent"], [], { limits: clock }, "0-1", /White loses on time .* for 200 ms/, ["w", "time"]],
   ["no move without a clock", ["e2e4"], ["silent"], { hangMs: 300 }, "1-0", /Black hung/, ["b", "crash"]],
+  // Both engines' scores, for themselves, agreeing on the last 4 plies.
+  ["adjudicated won", words("e2e4:950 d2d4:950 g1f3:950 b1c3:950"), words("e7e5:-950 d7d6:-950 g8f6:-950 b8c6:-950"),
+    { adjudication: { wonCp: 900, levelCp: 10, agreePlies: 4, levelFromPly: 99 } }, "1-0", /^adjudicated: won$/, null],
+  ["adjudicated level", words("e2e4:5 d2d4:-5 g1f3:0 b1c3:10"), words("e7e5:0 d7d6:5 g8f6:-10 b8c6:0"),
+    { adjudication: { wonCp: 900, levelCp: 10, agreePlies: 4, levelFromPly: 6 } }, "1/2-1/2", /^adjudicated: level$/, null],
+  ["no adjudication while they disagree", words("e2e4:950 d2d4:950 g1f3:950 b1c3:950"), words("e7e5:0 d7d6:0 g8f6:0 b8c6:0"),
+    { adjudication: { wonCp: 900, levelCp: 10, agreePlies: 4, levelFromPly: 0 }, maxPlies: 10 }, "1/2-1/2", /^adjudicated: 10 plies$/, null],
   // 150 ms a move from 400: the clock runs out by the third move.
   ["a clock used up", Array(4).fill("sleep:150"), [], { limits: clock4 }, "0-1", /White loses on time/, ["w", "time"]],
 ];
@@ -52,8 +59,8 @@ for (const [name, whiteSteps, blackSteps, options, result, reason, fault] of CAS
     const replay = new Chess();
     replay.loadPgn(g.pgn);
     assert.equal(replay.getHeaders().Result, result);
-    assert.equal(replay.getHeaders().Termination,
-      !fault ? "normal" : fault[1] === "time" ? "time forfeit" : "rules infraction");
+    assert.equal(replay.getHeaders().Termination, fault ? (fault[1] === "time" ? "time forfeit" : "rules infraction")
+      : g.reason.startsWith("adjudicated") ? "adjudication" : "normal");
     assert.equal(replay.history().length, g.plies, "the PGN has every move played");
     assert.ok(g.pgn.trimEnd().endsWith(result), "the movetext ends with the result");
   });
