@@ -8,6 +8,7 @@ RELEASE := build/release
 SANITIZE := build/sanitize
 TSAN := build/tsan
 PROFILE := build/profile
+MATCH_MODULES := tools/match/node_modules/.package-lock.json
 
 # The compiler and instruction set of the optimised build (`make build`, `run`,
 # `test`, `bench`, `profile-build`): the fastest pair measured
@@ -146,10 +147,12 @@ serve-web: web
 # (tools/match/README.md), from the repository root, e.g.
 # make sprt ARGS='--first "build/release/quorvane --uci" --first-opt Search=modern
 #   --second "build/release/quorvane --uci" --tc 10+0.1 --concurrency 4'
-sprt: build
-	@if [ ! tools/match/node_modules/.package-lock.json -nt tools/match/package-lock.json ]; then \
-	  cd tools/match && npm ci --no-audit --no-fund --loglevel=error; fi
+sprt: build $(MATCH_MODULES)
 	node tools/match/sprt.mjs $(ARGS)
+
+# chess.js for the match tools, as pinned in tools/match/package-lock.json.
+$(MATCH_MODULES): tools/match/package-lock.json
+	cd tools/match && npm ci --no-audit --no-fund --loglevel=error
 
 # The npm package build/npm/quorvane-<version>.tgz (npm pack): a quorvane
 # command for node that speaks UCI, the web worker for browsers and a small
@@ -213,7 +216,7 @@ match-long: build
 # tools/calibration/games.jsonl, each appended as it ends, so it may be stopped
 # at any time. Options go through CALIBRATE_ARGS, e.g.
 # CALIBRATE_ARGS="--cores 9-12 --matches level:1400".
-calibrate: build
+calibrate: build $(MATCH_MODULES)
 	python3 tools/calibrate_strength.py --engine $(RELEASE)/quorvane --resume $(CALIBRATE_ARGS)
 
 soak:
