@@ -191,7 +191,7 @@ bench: build-bench
 # minutes). The match of 4 threads against 1 at 10 s + 0.1 s only when asked:
 # BENCH_THREADS_ARGS="--games 200" (about an hour); "--compare DIR" measures
 # another build beside this one.
-bench-threads: build-bench
+bench-threads: build-bench $(MATCH_MODULES)
 	python3 tools/bench_threads.py --build-dir $(RELEASE) $(BENCH_THREADS_ARGS)
 
 # Builds the portable, instruction-set, compiler, link-time and profile-guided

@@ -111,16 +111,18 @@ def score_of(line):
     return value if kind == "cp" else (MATE_CP if value > 0 else -MATE_CP)
 
 
-def play_game(index, opening, white_cmd, black_cmd, tc_ms, inc_ms):
+def play_game(index, opening, white_cmd, black_cmd, tc_ms, inc_ms, adjudicate=True):
     """Plays one game (white_cmd, black_cmd: (command, options, folder));
     returns a record with the result from white's side, the reason, the
-    moves and the number of opening plies."""
+    moves, the number of opening plies and the forfeit ("fault": None, or
+    the colour, kind and text). Without adjudicate only the rules end it."""
+    rules = {"wonCp": WON_CP, "levelCp": LEVEL_CP, "agreePlies": AGREE_PLIES, "levelFromPly": LEVEL_FROM_PLY}
     job = {"opening": list(opening), "tcMs": tc_ms, "incMs": inc_ms, "marginMs": FLAG_GRACE_MS,
-           "maxPlies": MAX_PLIES, "adjudication": {"wonCp": WON_CP, "levelCp": LEVEL_CP,
-                                                   "agreePlies": AGREE_PLIES, "levelFromPly": LEVEL_FROM_PLY}}
+           "maxPlies": MAX_PLIES if adjudicate else 0, "adjudication": rules if adjudicate else None}
     for colour, (command, options, cwd) in (("white", white_cmd), ("black", black_cmd)):
         job[colour] = {"command": command, "options": [o.split("=", 1) for o in options], "cwd": cwd}
-    record = {"index": index, "result": "*", "reason": "", "moves": list(opening), "opening_plies": len(opening)}
+    record = {"index": index, "result": "*", "reason": "", "moves": list(opening), "opening_plies": len(opening),
+              "fault": None}
     # Beyond both clocks and every increment of the longest game it hangs.
     limit = 2 * (tc_ms + MAX_PLIES * inc_ms) / 1000.0 + 60
     try:
@@ -133,7 +135,8 @@ def play_game(index, opening, white_cmd, black_cmd, tc_ms, inc_ms):
     except (IndexError, ValueError):
         record["reason"] = "runner error: " + (out.stderr.strip()[-300:] or "no record")
         return record
-    record.update(result=game["result"], reason=game["reason"], moves=game["moves"] or record["moves"])
+    record.update(result=game["result"], reason=game["reason"], moves=game["moves"] or record["moves"],
+                  fault=game["fault"])
     return record
 
 
