@@ -83,7 +83,13 @@ export class EngineProcess {
   died(why) {
     if (this.dead) return;
     this.dead = why;
+    // One that closed its input may still run: it is not left behind.
+    if (this.running()) this.proc.kill("SIGKILL");
     this.resolveWaiter({ line: null, fault: "crashed" });
+  }
+
+  running() {
+    return Boolean(this.proc?.pid) && this.proc.exitCode === null && this.proc.signalCode === null;
   }
 
   data(chunk) {
@@ -137,13 +143,12 @@ export class EngineProcess {
   }
 
   kill() {
-    if (this.proc && !this.dead) this.proc.kill("SIGKILL");
     this.died("killed by the runner");
   }
 
   // Asks the engine to quit and kills it if it has not within a second.
   async quit() {
-    if (!this.proc || this.dead) return;
+    if (!this.running() || this.dead) return;
     const gone = new Promise((resolve) => this.proc.once("close", resolve));
     this.send("quit");
     const timer = setTimeout(() => this.kill(), 1000);

@@ -97,8 +97,9 @@ export async function runMatch(config) {
         const state = sprtState(run.games, config.sprt);
         config.onGame?.(game, state);
         if (state.verdict && !config.fixedGames) stopAll("sprt");
-        if (config.restart) {
-          for (const role of ["first", "second"]) {
+        for (const role of ["first", "second"]) {
+          // An xboard engine may ask for a fresh process each game (reuse=0).
+          if (config.restart || engines[role].features?.reuse === "0") {
             await engines[role].quit();
             run.live.delete(engines[role]);
             engines[role] = null;
