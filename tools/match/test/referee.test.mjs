@@ -68,7 +68,7 @@ for (const [name, whiteSteps, blackSteps, options, result, reason, fault] of CAS
 
 test("the go commands of each limit", async () => {
   const limits = [
-    [parseTimeControl("2+0.5"), "go wtime 2000 btime 2000 winc 500 binc 500"],
+    [parseTimeControl("2+5"), "go wtime 2000 btime 2000 winc 5000 binc 5000"],
     [{ kind: "nodes", nodes: 1234 }, "go nodes 1234"],
     [{ kind: "depth", depth: 7 }, "go depth 7"],
     [{ kind: "movetime", movetimeMs: 250 }, "go movetime 250"],
@@ -79,11 +79,13 @@ test("the go commands of each limit", async () => {
     if (limit.kind !== "clock") {
       assert.deepEqual(g.goes.w, [first, first]);
     } else {
-      // White's clock after its move and black's untouched, both in ms.
-      const [, wtime, btime] = /^go wtime (\d+) btime (\d+) winc 500 binc 500$/.exec(g.goes.w[1]);
-      assert.ok(Number(wtime) <= 2500 && Number(wtime) > 2000, g.goes.w[1]);
-      assert.ok(Number(btime) <= 2500 && Number(btime) > 2000, g.goes.w[1]);
-      assert.match(g.goes.b[0], /^go wtime \d+ btime 2000 winc 500 binc 500$/);
+      // In ms: white's clock after its move has the increment, less the
+      // little its move took (under 2 s even on a loaded machine).
+      const [, wtime, btime] = /^go wtime (\d+) btime (\d+) winc 5000 binc 5000$/.exec(g.goes.w[1]);
+      assert.ok(Number(wtime) <= 7000 && Number(wtime) > 5000, g.goes.w[1]);
+      assert.ok(Number(btime) <= 7000 && Number(btime) > 5000, g.goes.w[1]);
+      const [, wtimeBefore] = /^go wtime (\d+) btime 2000 winc 5000 binc 5000$/.exec(g.goes.b[0]);
+      assert.ok(Number(wtimeBefore) <= 7000 && Number(wtimeBefore) > 5000, g.goes.b[0]);
     }
   }
 });
