@@ -67,7 +67,10 @@ export class EngineProcess {
     const [file, ...args] = this.spec.cores === undefined ? words : ["taskset", "-c", this.spec.cores, ...words];
     // A process group of its own, so that Ctrl-C reaches the runner alone,
     // which then ends the games in an orderly way.
-    this.proc = spawn(file, args, { cwd: this.spec.cwd || undefined, stdio: ["pipe", "pipe", "pipe"], detached: true });
+    // Debian's engines live in /usr/games, which a user's PATH may lack
+    // (gnuchessu, a script, runs gnuchess from it).
+    const env = { ...process.env, PATH: `${process.env.PATH || "/usr/bin:/bin"}:/usr/games` };
+    this.proc = spawn(file, args, { cwd: this.spec.cwd || undefined, stdio: ["pipe", "pipe", "pipe"], detached: true, env });
     this.proc.on("error", (e) => this.died(e.code === "ENOENT" ? `${file}: command not found` : e.message));
     // "close", not "exit": the lines the engine wrote before it ended are read first.
     this.proc.on("close", (code, signal) => this.died(signal ? `killed by ${signal}` : `exited with status ${code}`));
