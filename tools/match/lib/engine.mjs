@@ -49,11 +49,11 @@ export function uciGo(limits, clocks) {
 }
 
 export class EngineProcess {
-  // spec: { command (a command line), options ([name, value] pairs), cwd,
+  // setup: { command (a command line), options ([name, value] pairs), cwd,
   // name, cores (a taskset list, "4" or "4,5", to pin it to) }
-  constructor(spec) {
-    this.spec = spec;
-    this.name = spec.name || null;
+  constructor(setup) {
+    this.setup = setup;
+    this.name = setup.name || null;
     this.proc = null;
     this.dead = null; // why the process is gone, once it is
     this.waiter = null;
@@ -63,14 +63,14 @@ export class EngineProcess {
   }
 
   spawn() {
-    const words = splitWords(this.spec.command);
-    const [file, ...args] = this.spec.cores === undefined ? words : ["taskset", "-c", this.spec.cores, ...words];
+    const words = splitWords(this.setup.command);
+    const [file, ...args] = this.setup.cores === undefined ? words : ["taskset", "-c", this.setup.cores, ...words];
     // A process group of its own, so that Ctrl-C reaches the runner alone,
     // which then ends the games in an orderly way.
     // Debian's engines live in /usr/games, which a user's PATH may lack
     // (gnuchessu, a script, runs gnuchess from it).
     const env = { ...process.env, PATH: `${process.env.PATH || "/usr/bin:/bin"}:/usr/games` };
-    this.proc = spawn(file, args, { cwd: this.spec.cwd || undefined, stdio: ["pipe", "pipe", "pipe"], detached: true, env });
+    this.proc = spawn(file, args, { cwd: this.setup.cwd || undefined, stdio: ["pipe", "pipe", "pipe"], detached: true, env });
     this.proc.on("error", (e) => this.died(e.code === "ENOENT" ? `${file}: command not found` : e.message));
     // "close", not "exit": the lines the engine wrote before it ended are read first.
     this.proc.on("close", (code, signal) => this.died(signal ? `killed by ${signal}` : `exited with status ${code}`));
@@ -167,12 +167,12 @@ export class UciEngine extends EngineProcess {
     this.spawn();
     this.send("uci");
     const ok = await this.waitFor((l) => {
-      if (l.startsWith("id name ") && !this.spec.name) this.name = l.slice(8).trim();
+      if (l.startsWith("id name ") && !this.setup.name) this.name = l.slice(8).trim();
       return l === "uciok";
     }, HANDSHAKE_MS);
-    if (!ok.line) throw new Error(`${this.spec.command}: no "uciok" (${ok.fault}: ${this.dead || "no answer"})`);
-    for (const [name, value] of this.spec.options || []) this.send(`setoption name ${name} value ${value}`);
-    if (!(await this.ready())) throw new Error(`${this.spec.command}: no "readyok" after the options (${this.dead || "no answer"})`);
+    if (!ok.line) throw new Error(`${this.setup.command}: no "uciok" (${ok.fault}: ${this.dead || "no answer"})`);
+    for (const [name, value] of this.setup.options || []) this.send(`setoption name ${name} value ${value}`);
+    if (!(await this.ready())) throw new Error(`${this.setup.command}: no "readyok" after the options (${this.dead || "no answer"})`);
   }
 
   async ready(ms = HANDSHAKE_MS) {

@@ -24,7 +24,7 @@ function pgnDate(d) {
   return `${d.getUTCFullYear()}.${String(d.getUTCMonth() + 1).padStart(2, "0")}.${String(d.getUTCDate()).padStart(2, "0")}`;
 }
 
-// config: { first, second (engine specs), openings, limits, games,
+// config: { first, second (how to start each engine), openings, limits, games,
 //   concurrency, coreSets (taskset lists, one a worker, or none), sprt: { elo0, elo1, alpha,
 //   beta, model }, fixedGames, marginMs, hangMs, maxPlies, restart, event,
 //   site, stopper(stop), onGame(game, state), onPgn(text) }
@@ -39,8 +39,8 @@ export async function runMatch(config) {
   };
   config.stopper?.((why) => stopAll(why));
 
-  async function started(spec, role) {
-    const e = spec.protocol === "xboard" ? new XboardEngine(spec) : new UciEngine(spec);
+  async function started(setup, role) {
+    const e = setup.protocol === "xboard" ? new XboardEngine(setup) : new UciEngine(setup);
     run.live.add(e);
     try {
       await e.start();

@@ -59,7 +59,7 @@ export class XboardEngine extends EngineProcess {
         const refuse = REFUSED.has(name) && value !== "0";
         this.send(`${refuse ? "rejected" : "accepted"} ${name}`);
         if (!refuse) this.features[name] = value;
-        if (name === "myname" && !this.spec.name) this.name = value;
+        if (name === "myname" && !this.setup.name) this.name = value;
       }
     };
     const done = (l) => l.startsWith("feature ") && /\bdone=1\b/.test(l);
@@ -68,10 +68,10 @@ export class XboardEngine extends EngineProcess {
     this.onLine = null;
     // A timeout without done=0 is a version-1 engine, which has no features.
     if (answer.fault === "crashed" || (answer.fault && more)) {
-      throw new Error(`${this.spec.command}: no "feature done=1" (${answer.fault}: ${this.dead || "no answer"})`);
+      throw new Error(`${this.setup.command}: no "feature done=1" (${answer.fault}: ${this.dead || "no answer"})`);
     }
-    for (const [name, value] of this.spec.options || []) this.send(`option ${name}=${value}`);
-    if (!(await this.ready())) throw new Error(`${this.spec.command}: no "pong" (${this.dead || "no answer"})`);
+    for (const [name, value] of this.setup.options || []) this.send(`option ${name}=${value}`);
+    if (!(await this.ready())) throw new Error(`${this.setup.command}: no "pong" (${this.dead || "no answer"})`);
   }
 
   // Where the engine has "ping", waits for its "pong"; else trusts it.
