@@ -30,7 +30,7 @@ PREFIX ?= /usr/local
 .PHONY: all build build-bench build-tests run test test-release test-sanitize test-tsan fuzz deps clean perft-full bench bench-threads \
 	match-long soak \
 	profile-build bench-variants install deb windows bench-windows calibrate cross \
-	web serve-web npm bench-web
+	web serve-web npm bench-web sprt
 
 all: build
 
@@ -64,15 +64,18 @@ run: build
 # web/package-lock.json.
 deps:
 	./tools/install-test-deps.sh
-	@if command -v npm >/dev/null 2>&1; then $(MAKE) --no-print-directory $(WEB_MODULES); \
-	  else echo "deps: no npm, so web/node_modules stays as it is (npm ci in web/ fills it)" >&2; fi
+	@if command -v npm >/dev/null 2>&1; then $(MAKE) --no-print-directory $(WEB_MODULES) $(MATCH_MODULES); \
+	  else echo "deps: no npm, so web/node_modules and tools/match/node_modules stay as they are (npm ci in each fills it)" >&2; fi
 
-# npm ci in web/ whenever web/package-lock.json is newer than what npm ci last
-# installed there (make deps, web, serve-web and npm).
+# npm ci in web/ (the page's libraries: make deps, web, serve-web and npm)
+# and in tools/match/ (chess.js for the match tools: make deps, sprt,
+# calibrate, bench-threads) whenever the folder's package-lock.json is newer
+# than what npm ci last installed there.
 WEB_MODULES := web/node_modules/.package-lock.json
-$(WEB_MODULES): web/package-lock.json
-	@command -v npm >/dev/null 2>&1 || { echo "the page's libraries in web/node_modules need npm (apt-get install npm)" >&2; exit 1; }
-	cd web && npm ci --no-audit --no-fund --loglevel=error
+MATCH_MODULES := tools/match/node_modules/.package-lock.json
+%/node_modules/.package-lock.json: %/package-lock.json
+	@command -v npm >/dev/null 2>&1 || { echo "the libraries in $*/node_modules need npm (apt-get install npm)" >&2; exit 1; }
+	cd $* && npm ci --no-audit --no-fund --loglevel=error
 
 test: deps test-release test-sanitize test-tsan fuzz
 
@@ -158,6 +161,13 @@ web: $(WEB_MODULES)
 serve-web: web
 	python3 tools/serve_web.py $(WEB) $(SERVE_WEB_ARGS)
 
+# A match of two UCI engines under a sequential probability ratio test
+# (tools/match/README.md), from the repository root, e.g.
+# make sprt ARGS='--first "build/release/quorvane --uci" --first-opt Search=modern
+#   --second "build/release/quorvane --uci" --tc 10+0.1 --concurrency 4'
+sprt: build $(MATCH_MODULES)
+	node tools/match/sprt.mjs $(ARGS)
+
 # The npm package build/npm/quorvane-<version>.tgz (npm pack): a quorvane
 # command for node that speaks UCI, the web worker for browsers and a small
 # JavaScript API (npm/README.md).
@@ -195,7 +205,7 @@ bench: build-bench
 # minutes). The match of 4 threads against 1 at 10 s + 0.1 s only when asked:
 # BENCH_THREADS_ARGS="--games 200" (about an hour); "--compare DIR" measures
 # another build beside this one.
-bench-threads: build-bench
+bench-threads: build-bench $(MATCH_MODULES)
 	python3 tools/bench_threads.py --build-dir $(RELEASE) $(BENCH_THREADS_ARGS)
 
 # Builds the portable, instruction-set, compiler, link-time and profile-guided
@@ -220,7 +230,7 @@ match-long: build
 # tools/calibration/games.jsonl, each appended as it ends, so it may be stopped
 # at any time. Options go through CALIBRATE_ARGS, e.g.
 # CALIBRATE_ARGS="--cores 9-12 --matches level:1400".
-calibrate: build
+calibrate: build $(MATCH_MODULES)
 	python3 tools/calibrate_strength.py --engine $(RELEASE)/quorvane --resume $(CALIBRATE_ARGS)
 
 soak:

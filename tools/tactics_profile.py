@@ -32,7 +32,6 @@ import re
 import sys
 import threading
 
-import make_openings
 import match_pool
 import uci_match
 
@@ -149,13 +148,27 @@ def mate_plies(score):
     return uci_match.MATE_CP - score if score is not None and score > uci_match.MATE_CP - 100 else None
 
 
+def board_of(fen):
+    """Square name -> piece letter of a FEN's placement."""
+    squares = {}
+    for r, row in enumerate(fen.split()[0].split("/")):
+        f = 0
+        for c in row:
+            if c.isdigit():
+                f += int(c)
+            else:
+                squares["abcdefgh"[f] + str(8 - r)] = c
+                f += 1
+    return squares
+
+
 def profile(who, engine, core, sets, movetime, oracle):
     wac, mates, quiet = sets
     player = player_engine(who, engine, core)
     solved = 0
     for fen, keys in wac:
         move = play(player, fen, movetime)
-        squares = make_openings.board_of(fen)
+        squares = board_of(fen)
         solved += any(san_matches(k, move, squares) for k in keys)
     found = 0
     for fen, plies in mates:

@@ -1,19 +1,21 @@
 #!/usr/bin/env python3
 """Self-play at equal time between two UCI command lines of Quorvane (by
 default 4 search threads against 1), for the thread benchmark. The engines
-run under UCI with pondering off; a third Quorvane in xboard force mode keeps
-the game and announces its end (mate, stalemate, repetition, fifty moves,
-material), and this script keeps the clocks. Every opening of the openings
-file (one line of coordinate moves each) is played twice, once with each
-colour. Each game's engines are pinned with taskset to a core set of their
-own (both engines of a game share it: they never think at once).
+run under UCI with pondering off; each game is played and refereed by
+tools/match/play_game.mjs (chess.js judges the moves and the end, the
+runner keeps the clocks), through uci_match.play_game, without
+adjudication. Every opening of the openings file (one line of coordinate
+moves each) is played twice, once with each colour. Each game's engines are
+pinned with taskset to a core set of their own (both engines of a game
+share it: they never think at once). --write-openings draws new openings
+with a Quorvane in xboard force mode for the legal moves.
 
 Usage: thread_match.py [--engine PATH] [--first-args "--threads 4"]
                        [--second-args "--threads 1"] [--games N] [--tc SEC]
                        [--inc SEC] [--parallel N] [--cores-per-game N]
                        [--openings FILE] [--pgn FILE] [--write-openings N]
 Prints the score and the Elo difference of the first against the second.
-Only Python's standard library is used.
+Needs node and chess.js (npm ci in tools/match).
 """
 import argparse
 import os
@@ -25,6 +27,7 @@ import threading
 import time
 
 import match_pool
+import uci_match
 
 RESULT_WORDS = ("1-0", "0-1", "1/2-1/2")
 
@@ -94,49 +97,13 @@ class Referee(Process):
         return [line.split()[0] for line in self.read_until("Depth: 1 Nodes:", 30)[:-1] if line.strip()]
 
 
-def play_game(args, opening, first_white, cores):
-    """Returns (result from white's view, moves, note)."""
-    engines = [Process([args.engine, "--uci"] + shlex.split(a), cores) for a in (args.first_args, args.second_args)]
-    referee = Referee(args.engine)
-    try:
-        for e in engines:
-            e.send("uci")
-            e.read_until("uciok", 30)
-            e.send("setoption name OwnBook value false")
-            e.send("ucinewgame")
-            e.send("isready")
-            e.read_until("readyok", 30)
-        moves = []
-        for move in opening:
-            result, note = referee.play(move)
-            moves.append(move)
-            if result:
-                return result, moves, "opening ended the game: " + note
-        white, black = (engines[0], engines[1]) if first_white else (engines[1], engines[0])
-        clock = [args.tc * 1000.0, args.tc * 1000.0]
-        side = len(moves) % 2
-        while True:
-            e = white if side == 0 else black
-            e.send("position startpos moves " + " ".join(moves))
-            e.send("go wtime %d btime %d winc %d binc %d" % (clock[0], clock[1], args.inc * 1000, args.inc * 1000))
-            start = time.time()
-            lines = e.read_until("bestmove", clock[side] / 1000 + 30)
-            clock[side] -= (time.time() - start) * 1000
-            if clock[side] < 0:
-                return ("0-1" if side == 0 else "1-0"), moves, "lost on time"
-            clock[side] += args.inc * 1000
-            best = lines[-1].split()[1]
-            result, note = referee.play(best)
-            moves.append(best)
-            if result == "illegal":
-                return ("0-1" if side == 0 else "1-0"), moves, note
-            if result:
-                return result, moves, note
-            side ^= 1
-    finally:
-        for e in engines:
-            e.close()
-        referee.close()
+def play_game(args, index, opening, first_white, cores):
+    """Returns (result from white's view, moves, note, the forfeit or None)."""
+    first, second = [("taskset -c %s %s --uci %s" % (cores, shlex.quote(args.engine), a), ["OwnBook=false"], "/tmp")
+                     for a in (args.first_args, args.second_args)]
+    white, black = (first, second) if first_white else (second, first)
+    r = uci_match.play_game(index, opening, white, black, int(args.tc * 1000), int(args.inc * 1000), adjudicate=False)
+    return r["result"], r["moves"], r["reason"], r["fault"]
 
 
 def write_openings(args, count, plies=8, seed=18):
@@ -219,10 +186,7 @@ def main():
                 index = next_job[0]
                 next_job[0] += 1
             opening, first_white = jobs[index]
-            try:
-                result, moves, note = play_game(args, opening, first_white, cores)
-            except (TimeoutError, EOFError, OSError) as err:
-                result, moves, note = "*", [], "aborted: %s" % err
+            result, moves, note, fault = play_game(args, index, opening, first_white, cores)
             with lock:
                 first_won = {"1-0": first_white, "0-1": not first_white}.get(result)
                 if result == "1/2-1/2":
@@ -231,7 +195,7 @@ def main():
                     score["w"] += 1
                 elif first_won is False:
                     score["l"] += 1
-                if note.startswith(("lost", "Illegal", "aborted")):
+                if fault or result == "*":
                     notes.append("game %d: %s" % (index + 1, note))
                 n = score["w"] + score["d"] + score["l"]
                 print("game %d/%d %s (first %s) %s  score +%d =%d -%d" % (

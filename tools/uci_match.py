@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """A match between two UCI engines, a few games at a time, with the clock
-kept here: each game starts from an opening of a file (one line of
+kept by the referee: each game starts from an opening of a file (one line of
 coordinate moves per opening, each played once with each colour), pondering
-off. A stockfish process with no strength limit serves as the arbiter: its
-"go perft 1" lists the legal moves and "d" gives the position's FEN and the
-checking pieces, from which mate, stalemate, repetition, the fifty-move
-rule and bare material are judged. A game is adjudicated when both engines
-have agreed for 8 plies that one side is won (900 cp or a mate score) or,
-after ply 200, that it is dead level (|score| <= 10); it is a draw at ply 500.
-Prints the first engine's score and its Elo difference with a 95 % margin
-(match_pool.elo_estimate). Only Python's standard library is used.
+off. Each game is played by tools/match/play_game.mjs (node), whose referee
+is chess.js: it judges every move, mate, stalemate, repetition, the
+fifty-move rule and bare material, and forfeits an engine that loses on
+time, plays an illegal move or crashes. A game is adjudicated when both
+engines have agreed for 8 plies that one side is won (900 cp or a mate
+score) or, after ply 200, that it is dead level (|score| <= 10); it is a
+draw at ply 500. Prints the first engine's score and its Elo difference
+with a 95 % margin (match_pool.elo_estimate). Needs node and chess.js
+(npm ci in tools/match); otherwise only Python's standard library.
 
 Usage: uci_match.py --first CMD --second CMD [--first-opt NAME=VALUE ...]
                     [--second-opt NAME=VALUE ...] [--games N] [--tc SEC]
@@ -31,11 +32,12 @@ import match_pool
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OPENINGS = os.path.join(TOOLS, "openings.txt")
 ARBITER = "/usr/games/stockfish"
+PLAY_GAME = os.path.join(TOOLS, "match", "play_game.mjs")
 # Milliseconds an engine may overrun its clock before it loses on time: the
 # pipes and a loaded machine, not the engine, account for a few.
 FLAG_GRACE_MS = 100
 WON_CP, LEVEL_CP, AGREE_PLIES, LEVEL_FROM_PLY, MAX_PLIES = 900, 10, 8, 200, 500
-MATE_CP = 100000
+MATE_CP = 100000  # a mate score, as score_of reads it
 
 
 class Engine:
@@ -97,30 +99,6 @@ class Engine:
             self.proc.wait()
 
 
-class Arbiter:
-    """Legal moves and the FEN of a position, from an unlimited stockfish."""
-
-    def __init__(self):
-        self.engine = Engine(ARBITER)
-
-    def position(self, moves):
-        self.engine.send("position startpos" + (" moves " + " ".join(moves) if moves else ""))
-        self.engine.send("d")
-        lines = self.engine.wait_for(lambda l: l.startswith("Checkers:"), 10)
-        fen = next(l[5:] for l in lines if l.startswith("Fen: "))
-        in_check = lines[-1] != "Checkers:"
-        self.engine.send("go perft 1")
-        lines = self.engine.wait_for(lambda l: l.startswith("Nodes searched"), 10)
-        legal = {l.split(":")[0] for l in lines if ": " in l and not l.startswith("Nodes")}
-        return fen, in_check, legal
-
-
-def bare_material(fen):
-    """Neither side can mate: kings alone, or one minor piece beside them."""
-    pieces = [c for c in fen.split()[0] if c.isalpha() and c not in "kK"]
-    return not pieces or (len(pieces) == 1 and pieces[0] in "nNbB")
-
-
 def score_of(line):
     """Centipawns of an info line from the mover's side (mates as +-MATE_CP), or None."""
     words = line.split()
@@ -133,95 +111,33 @@ def score_of(line):
     return value if kind == "cp" else (MATE_CP if value > 0 else -MATE_CP)
 
 
-def think(engine, moves, clocks, inc_ms, side):
-    """One move of engine: (move text or None on a forfeit, its last score,
-    milliseconds used, why it forfeited)."""
-    engine.send("position startpos" + (" moves " + " ".join(moves) if moves else ""))
-    engine.send("go wtime %d btime %d winc %d binc %d" % (max(clocks[0], 1), max(clocks[1], 1), inc_ms, inc_ms))
-    start = time.monotonic()
-    deadline = start + (clocks[side] + FLAG_GRACE_MS) / 1000.0
-    score = None
-    while True:
-        line = engine.read_line(deadline)
-        if line is None:
-            used = (time.monotonic() - start) * 1000
-            return None, score, used, "no move in time" if engine.proc.poll() is None else "engine died"
-        if line.startswith("info ") and " score " in line:
-            s = score_of(line)
-            score = s if s is not None else score
-        if line.startswith("bestmove"):
-            used = (time.monotonic() - start) * 1000
-            words = line.split()
-            return (words[1] if len(words) > 1 else "0000"), score, used, ""
-
-
-def play_game(index, opening, white_cmd, black_cmd, tc_ms, inc_ms):
-    """Plays one game; returns a record with the result from white's side,
-    the reason, the moves and the number of opening plies."""
-    engines = [Engine(*white_cmd), Engine(*black_cmd)]
-    arbiter = Arbiter()
-    moves = list(opening)
-    clocks = [tc_ms, tc_ms]
-    history = {}
-    scores = []  # per ply, from white's side
-    result, reason = None, None
+def play_game(index, opening, white_cmd, black_cmd, tc_ms, inc_ms, adjudicate=True):
+    """Plays one game (white_cmd, black_cmd: (command, options, folder));
+    returns a record with the result from white's side, the reason, the
+    moves, the number of opening plies and the forfeit ("fault": None, or
+    the colour, kind and text). Without adjudicate only the rules end it."""
+    rules = {"wonCp": WON_CP, "levelCp": LEVEL_CP, "agreePlies": AGREE_PLIES, "levelFromPly": LEVEL_FROM_PLY}
+    job = {"opening": list(opening), "tcMs": tc_ms, "incMs": inc_ms, "marginMs": FLAG_GRACE_MS,
+           "maxPlies": MAX_PLIES if adjudicate else 0, "adjudication": rules if adjudicate else None}
+    for colour, (command, options, cwd) in (("white", white_cmd), ("black", black_cmd)):
+        job[colour] = {"command": command, "options": [o.split("=", 1) for o in options], "cwd": cwd}
+    record = {"index": index, "result": "*", "reason": "", "moves": list(opening), "opening_plies": len(opening),
+              "fault": None}
+    # Beyond both clocks and every increment of the longest game it hangs.
+    limit = 2 * (tc_ms + MAX_PLIES * inc_ms) / 1000.0 + 60
     try:
-        for e in engines:
-            e.send("ucinewgame")
-            e.ready()
-        while result is None:
-            fen, in_check, legal = arbiter.position(moves)
-            side = 0 if fen.split()[1] == "w" else 1
-            key = " ".join(fen.split()[:4])
-            history[key] = history.get(key, 0) + 1
-            if not legal:
-                result, reason = ("0-1" if side == 0 else "1-0", "checkmate") if in_check else ("1/2-1/2", "stalemate")
-            elif history[key] >= 3:
-                result, reason = "1/2-1/2", "threefold repetition"
-            elif int(fen.split()[4]) >= 100:
-                result, reason = "1/2-1/2", "fifty-move rule"
-            elif bare_material(fen):
-                result, reason = "1/2-1/2", "insufficient material"
-            elif len(moves) >= MAX_PLIES:
-                result, reason = "1/2-1/2", "adjudicated: game too long"
-            if result:
-                break
-            move, score, used, fault = think(engines[side], moves, clocks, inc_ms, side)
-            loss = "0-1" if side == 0 else "1-0"
-            if move is None:
-                result, reason = loss, ("time forfeit" if fault == "no move in time" else fault)
-                break
-            if move not in legal:
-                result, reason = loss, "illegal move " + move
-                break
-            clocks[side] -= used
-            if clocks[side] < -FLAG_GRACE_MS:
-                result, reason = loss, "time forfeit"
-                break
-            clocks[side] += inc_ms
-            moves.append(move)
-            scores.append(None if score is None else (score if side == 0 else -score))
-            result, reason = adjudicate(scores, len(moves))
-    except (RuntimeError, OSError) as e:
-        result, reason = "*", "runner error: %s" % e
-    finally:
-        for e in engines + [arbiter.engine]:
-            e.close()
-    return {"index": index, "result": result, "reason": reason, "moves": moves, "opening_plies": len(opening)}
-
-
-def adjudicate(scores, plies):
-    """(result, reason) when both engines' last scores agree, else (None, None)."""
-    recent = scores[-AGREE_PLIES:]
-    if len(recent) < AGREE_PLIES or None in recent:
-        return None, None
-    if all(s >= WON_CP for s in recent):
-        return "1-0", "adjudicated: won"
-    if all(s <= -WON_CP for s in recent):
-        return "0-1", "adjudicated: won"
-    if plies >= LEVEL_FROM_PLY and all(abs(s) <= LEVEL_CP for s in recent):
-        return "1/2-1/2", "adjudicated: level"
-    return None, None
+        out = subprocess.run(["node", PLAY_GAME, json.dumps(job)], capture_output=True, text=True, timeout=limit)
+    except (OSError, subprocess.TimeoutExpired) as e:
+        record["reason"] = "runner error: %s" % e
+        return record
+    try:
+        game = json.loads(out.stdout.strip().splitlines()[-1])
+    except (IndexError, ValueError):
+        record["reason"] = "runner error: " + (out.stderr.strip()[-300:] or "no record")
+        return record
+    record.update(result=game["result"], reason=game["reason"], moves=game["moves"] or record["moves"],
+                  fault=game["fault"])
+    return record
 
 
 def read_openings(path):
