@@ -1146,7 +1146,9 @@ TEST(Uci, StrengthLimitOffIsTheFullSearchAndEloSwitchSetsIt) {
             options.end());
   const Search level = readSearch(ask(s, position + "\ngo depth 7", "bestmove"));
   ASSERT_FALSE(level.info.empty());
-  EXPECT_LE(level.nodes, levelSettings(1000).nodes) << level.info.back();
+  // A level looks at its count every 32 main-search nodes, so it may pass its
+  // budget by the quiescence nodes of the last few: a few per cent at most.
+  EXPECT_LE(level.nodes, levelSettings(1000).nodes * 105 / 100) << level.info.back();
   EXPECT_LT(level.nodes, plain.nodes) << level.info.back();
   sendLine(s, "quit");
   EXPECT_EQ(endSession(s), 0);
