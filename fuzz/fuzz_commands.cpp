@@ -5,9 +5,12 @@
 //
 // Kept fast and reproducible: search and perft depths are capped (at 2 for
 // the first few deep steps of an input, at 1 after them, also a depth given
-// after "perft" or "divide"), pondering stays
-// off (a ponder search would read standard input), and "new" loads a fixed
-// book from memory instead of the working directory's file.
+// after "perft" or "divide"), a think stops at a poll (every 16 nodes) once
+// it has counted 256 nodes, quiescence nodes too, and once the input's
+// thinks have counted 512 each stops at its first node; the tables are of
+// 1 MB, standard input is never looked at, pondering stays off (a ponder
+// search would read standard input), and "new" loads a fixed book from
+// memory instead of the working directory's file.
 #include <cstring>
 
 #include "board/board_state.h"
@@ -17,6 +20,8 @@
 #include "driver/text_chars.h"
 #include "fuzz_entries.h"
 #include "fuzz_support.h"
+#include "search/poll.h"
+#include "search/search_state.h"
 #include "search/think.h"
 
 namespace {
@@ -24,8 +29,12 @@ constexpr int DEEP_DEPTH = 2;
 constexpr int SHALLOW_DEPTH = 1;
 constexpr int DEEP_STEPS = 8;        // perft, divide and thinks per input at DEEP_DEPTH
 constexpr int LINE_MAX = LINE_BUF - 2;  // the loop's reader takes 254 characters at a time
+constexpr int FUZZ_POLL_MASK = 0xF;
+constexpr uint64_t NODES_PER_THINK = 256;
+constexpr uint64_t NODES_PER_INPUT = 512;
 
 int deepStepsLeft = 0;
+uint64_t nodesLeft = 0;
 
 void capDepth() {
   const int cap = deepStepsLeft > 0 ? DEEP_DEPTH : SHALLOW_DEPTH;
@@ -54,7 +63,20 @@ void thinkStep() {
   if (engineSide != board.sideToMove || !gameHasRoom(board.moveClock)) return;
   capDepth();
   deepStepsLeft--;
+  // The node limit is looked at in the search's polls (with the clock, which
+  // only a short "time", "level" or "st" of the input brings near). Once the
+  // input's nodes are spent a think stops at its first node and plays the
+  // first legal move.
+  const int savedMask = pollIntervalMask, savedPoll = inputPollEnabled;
+  thinkNodeLimit = nodesLeft == 0 ? 1 : nodesLeft < NODES_PER_THINK ? nodesLeft : NODES_PER_THINK;
+  pollIntervalMask = nodesLeft == 0 ? 0 : FUZZ_POLL_MASK;
+  inputPollEnabled = 0;
   thinkAndPlay(maxDepth, engineClock);
+  const uint64_t counted = nodeCount + qnodeCount;
+  nodesLeft -= counted < nodesLeft ? counted : nodesLeft;
+  thinkNodeLimit = 0;
+  pollIntervalMask = savedMask;
+  inputPollEnabled = savedPoll;
   checkBoardConsistent();
 }
 
@@ -105,8 +127,10 @@ bool lineStep(const char* line) {
 
 int fuzzCommandsInput(const uint8_t* data, size_t size) {
   resetDriverSettings();
+  useFuzzTables();
   loadFixedBook();
   deepStepsLeft = DEEP_STEPS;
+  nodesLeft = NODES_PER_INPUT;
   capDepth();
 
   char line[LINE_BUF];

@@ -10,6 +10,8 @@
 
 #include "driver/book.h"
 #include "movegen/movegen.h"
+#include "search/hash_tables.h"
+#include "search/search_threads.h"
 
 namespace {
 // The move-tree walk keeps to its own list slots, clear of the search's
@@ -209,6 +211,11 @@ void checkMoveTree(int colour, int depth) {
   if (depth >= 1) walkTree(colour, depth);
 }
 
+void useFuzzTables() {
+  resizeHashTables(FUZZ_HASH_MB);
+  setSearchThreadCount(1);
+}
+
 const char* writeScratchFile(int slot, const uint8_t* data, size_t size) {
   if (scratchFd[slot] < 0) {
     scratchFd[slot] = memfd_create("quorvane-fuzz", 0);
@@ -233,7 +240,25 @@ void loadFixedBook() {
       "1.e4 c5 2.Nf3 d6 3.d4 cxd4 4.Nxd4 Nf6 *\n"
       "[Black \"Quorvane\"]\n"
       "1.d4 Nf6 2.c4 e6 3.Nc3 Bb4 *\n";
-  static const char* path = nullptr;
-  if (!path) path = writeScratchFile(FIXED_BOOK_FILE, reinterpret_cast<const uint8_t*>(fixedBook), sizeof(fixedBook) - 1);
-  loadOpeningBook(path);
+  // Read once; a later load puts back what the reading left (its games, and
+  // the markers that narrowing changes) and resets the game as a load does.
+  constexpr int ROWS = 4;  // the three games and the row after them
+  static bool read = false;
+  static Move rows[ROWS][BOOK_PLIES];
+  static int sides[BOOK_GAMES];
+  static int counts[2];
+  if (!read) {
+    const char* path = writeScratchFile(FIXED_BOOK_FILE, reinterpret_cast<const uint8_t*>(fixedBook), sizeof(fixedBook) - 1);
+    loadOpeningBook(path);
+    for (int game = ROWS; game < BOOK_GAMES; game++) fuzzCheck(bookGameSide[game] == BOOK_NO_GAME, "fixed book too long");
+    std::memcpy(rows, bookMoves, sizeof(rows));
+    std::memcpy(sides, bookGameSide, sizeof(sides));
+    std::memcpy(counts, bookGameCount, sizeof(counts));
+    read = true;
+    return;
+  }
+  std::memcpy(bookMoves, rows, sizeof(rows));
+  std::memcpy(bookGameSide, sides, sizeof(sides));
+  std::memcpy(bookGameCount, counts, sizeof(counts));
+  startBookGame();
 }

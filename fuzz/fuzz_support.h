@@ -42,6 +42,13 @@ bool isLegalMove(Move move, int colour, int slot);
 // consistent, and unmaking it must restore the board exactly.
 void checkMoveTree(int colour, int depth);
 
+// The tables an input of the command fuzzers runs with, whatever an earlier
+// input set: hash tables of FUZZ_HASH_MB and one search thread. Costs nothing
+// when they are already so. The unit tests that replay inputs size the tables
+// back afterwards.
+constexpr int FUZZ_HASH_MB = 1;
+void useFuzzTables();
+
 // In-memory files for readers that take a path. Each of the few slots is a
 // memory file created on first use; writing replaces its contents. Returns
 // a path that fopen can open.
@@ -49,7 +56,7 @@ constexpr int SCRATCH_FILES = 2;
 const char* writeScratchFile(int slot, const uint8_t* data, size_t size);
 
 // The small fixed book that the command fuzzers load instead of the working
-// folder's file, kept in scratch file FIXED_BOOK_FILE; the load resets the
-// game as loadOpeningBook does.
+// folder's file, kept in scratch file FIXED_BOOK_FILE and read only once; the
+// load resets the game as loadOpeningBook does.
 constexpr int FIXED_BOOK_FILE = 0;
 void loadFixedBook();

@@ -5,9 +5,13 @@
 //
 // Byte 0 sets the pace: bits 0-2 the polls between arrivals (1 to 8), bits
 // 3-7 the bytes per arrival (1 to 32). The rest is the input. The polls come
-// every 64 nodes; a search that has polled 256 times is stopped as a clock
-// would stop it, and after 4,096 polls in one input every search stops at
-// its first poll, which keeps an input to milliseconds.
+// every 16 nodes; a search that has polled 16 times or counted 256 nodes
+// (quiescence nodes too) is stopped at its next poll as a clock would stop
+// it, and after 32 polls in one input every search stops at its first poll;
+// a level's wait for a person's time ends at its second poll. The tables are
+// of 1 MB, a bench searches its first position at depth 1 on
+// them, and "ucinewgame" loads the fixed book: an input takes about a
+// millisecond.
 //
 // Checked beyond the sanitizers: every output line is a UCI reply of
 // printable characters (or a line of the bench, after "bench"); each "go" prints exactly one bestmove, as the last
@@ -23,27 +27,34 @@
 #include <cstring>
 
 #include "board/board_state.h"
+#include "driver/bench.h"
 #include "driver/book.h"
 #include "driver/move_text.h"
+#include "driver/new_game.h"
 #include "driver/root_moves.h"
 #include "driver/settings.h"
 #include "driver/text_chars.h"
 #include "fuzz_entries.h"
 #include "fuzz_support.h"
 #include "movegen/movegen.h"
+#include "search/hash_tables.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
+#include "search/strength.h"
 #include "uci/uci.h"
 
 namespace {
-constexpr int FUZZ_POLL_MASK = 0x3F;
-constexpr int POLLS_PER_SEARCH = 256;
-constexpr int POLLS_PER_INPUT = 4096;
+constexpr int FUZZ_POLL_MASK = 0xF;
+constexpr int POLLS_PER_SEARCH = 16;
+constexpr uint64_t NODES_PER_SEARCH = 256;
+constexpr int POLLS_PER_INPUT = 32;
 constexpr int CHECK_SLOT = 50;  // move lists of the checks, clear of the search's and perft's
 
 const uint8_t* input = nullptr;
 size_t inputSize = 0, taken = 0, arrived = 0;
 unsigned pollsBetweenArrivals = 1, bytesPerArrival = 1, pollsSinceArrival = 0;
 int searchPolls = 0, inputPolls = 0;
+uint64_t nodesAtLastPoll = ~0ull;
 
 // The input source. In the loop (uciReadLine) every byte is there when it
 // is asked for; a search asks waiting() at each poll, and only then do new
@@ -56,7 +67,13 @@ int fuzzNextByte() {
 
 unsigned fuzzWaiting() {
   ++searchPolls;
-  if (++inputPolls > POLLS_PER_INPUT || searchPolls > POLLS_PER_SEARCH) searchAborted = 1;
+  // A poll with no node searched since the last one is a level's wait for a
+  // person's time, which sleeps between its polls: it ends there.
+  const uint64_t nodes = totalNodeCount() + totalQnodeCount();
+  if (++inputPolls > POLLS_PER_INPUT || searchPolls > POLLS_PER_SEARCH || nodes >= NODES_PER_SEARCH ||
+      nodes == nodesAtLastPoll)
+    searchAborted = 1;
+  nodesAtLastPoll = nodes;
   if (++pollsSinceArrival >= pollsBetweenArrivals) {
     pollsSinceArrival = 0;
     arrived += bytesPerArrival;
@@ -263,6 +280,7 @@ int fuzzUciInput(const uint8_t* data, size_t size) {
   dup2(outputFd, 1);
 
   const UciInputSource savedSource = uciInputSource;
+  void (*const savedBookLoad)() = loadNewGameBook;
   uciInputSource = {fuzzWaiting, fuzzNextByte};
   uciPollMaskCap = FUZZ_POLL_MASK;
   uciOwnBook = 1;
@@ -270,7 +288,15 @@ int fuzzUciInput(const uint8_t* data, size_t size) {
   uciMoveOverhead = MOVE_OVERHEAD_DEFAULT;
   uciMultiPv = 1;
   uciAnalyseMode = 0;
-  uciBenchDepthCap = 1;  // a bench at the usual depth would take seconds
+  // A bench as it comes would take seconds: one position at depth 1, on the
+  // small tables.
+  uciBenchDepthCap = 1;
+  benchPositionLimit = 1;
+  benchHashMegabytes = FUZZ_HASH_MB;
+  loadNewGameBook = loadFixedBook;  // "ucinewgame" too
+  strengthLimited = 0;
+  setLevelElo(LEVEL_DEFAULT_ELO);
+  useFuzzTables();
   bookMessages = 0;
   loadFixedBook();
   startUciMode();
@@ -279,6 +305,7 @@ int fuzzUciInput(const uint8_t* data, size_t size) {
     const size_t from = taken;
     const bool fromPending = uciPendingLine.text[0] != 0;
     searchPolls = 0;
+    nodesAtLastPoll = ~0ull;
     const UciCommand done = uciStep();
     checkStep(done, from, fromPending);
     if (done == UCI_INPUT_END || uciQuitRequested) break;
@@ -290,6 +317,9 @@ int fuzzUciInput(const uint8_t* data, size_t size) {
   uciInputSource = savedSource;
   uciPollMaskCap = 0xFFFF;
   uciBenchDepthCap = MAX_PLY - 1;
+  benchHashMegabytes = DEFAULT_HASH_MB;
+  benchPositionLimit = BENCH_POSITION_COUNT;
+  loadNewGameBook = savedBookLoad;
   bookMessages = 1;
   return 0;
 }

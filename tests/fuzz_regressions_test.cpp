@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../fuzz/fuzz_entries.h"
+#include "search/hash_tables.h"
 
 namespace {
 struct FuzzTarget {
@@ -53,7 +54,11 @@ size_t replay(const FuzzTarget& target, const std::filesystem::path& dir) {
   return files.size();
 }
 
-class FuzzReplay : public testing::TestWithParam<FuzzTarget> {};
+// The entries run on small tables; the tests after them get the usual ones.
+class FuzzReplay : public testing::TestWithParam<FuzzTarget> {
+ protected:
+  void TearDown() override { resizeHashTables(DEFAULT_HASH_MB); }
+};
 
 TEST_P(FuzzReplay, StoredInputsRunClean) {
   const std::filesystem::path source = QUORVANE_SOURCE_DIR;

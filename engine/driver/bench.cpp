@@ -74,15 +74,18 @@ uint64_t benchSearch(int depth) {
   return totalNodeCount() + totalQnodeCount();
 }
 
+int benchHashMegabytes = DEFAULT_HASH_MB;
+int benchPositionLimit = BENCH_POSITION_COUNT;
+
 void runBench(int depth) {
   depth = clampDepthLimit(depth);
   // The signature is that of one thread and the default table sizes.
   const int threads = searchThreadCount(), megabytes = hashMegabytes;
   setSearchThreadCount(1);
-  resizeHashTables(DEFAULT_HASH_MB);
+  resizeHashTables(benchHashMegabytes);
   uint64_t total = 0;
   int64_t us = 0;  // the searches' alone: clearing the tables between them is no search speed
-  for (int i = 0; i < BENCH_POSITION_COUNT; i++) {
+  for (int i = 0; i < BENCH_POSITION_COUNT && i < benchPositionLimit; i++) {
     uint64_t nodes = 0;
     if (setUpBenchPosition(benchPositions[i])) {
       const int64_t start = wallClockUs();

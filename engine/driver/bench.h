@@ -22,10 +22,17 @@ bool setUpBenchPosition(const char* fen);
 uint64_t benchSearch(int depth);
 
 // Every bench position at depth, a line each, then "Total time (ms): T",
-// "Nodes searched: N" and "Nodes/second: M", with one thread and the default
-// hash size whatever the settings, which are restored afterwards (the tables
-// cleared). The board is left at the last position.
+// "Nodes searched: N" and "Nodes/second: M", with one thread and tables of
+// benchHashMegabytes whatever the settings, which are restored afterwards
+// (the tables cleared). The board is left at the last position.
 void runBench(int depth);
+
+// The bench's hash budget and how many of its positions it searches, from
+// the first: the default budget and all of them, whose node counts the
+// signature is. A fuzzer makes both small, since the bench clears its tables
+// before every position.
+extern int benchHashMegabytes;
+extern int benchPositionLimit;
 
 // "quorvane bench [DEPTH]": builds the tables (no book) and runs the bench at
 // DEPTH, BENCH_DEFAULT_DEPTH without one; returns the exit status, 0, or 2

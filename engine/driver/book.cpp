@@ -160,7 +160,10 @@ void loadOpeningBook(const char* path) {
     if (game < BOOK_GAMES) bookGameSide[game] = BOOK_NO_GAME;
     std::fclose(file);
   }
+  startBookGame();
+}
 
+void startBookGame() {
   setBoardFromFen(startFen);
   recordSetupPosition();
   bookActive = bookGameCount[WHITE] > 0 || bookGameCount[BLACK] > 0;

@@ -23,9 +23,12 @@ extern int bookGameCount[2];
 extern int bookMessages;
 
 // Reads the book from the file (a missing file gives an empty book) and
-// resets the game: start position, engineSide 1, maxDepth 32, bookActive set
-// when a usable game exists.
+// resets the game with startBookGame.
 void loadOpeningBook(const char* path);
+
+// Resets the game to play from the book as it stands: start position,
+// engineSide 1, maxDepth 32, bookActive set when a usable game exists.
+void startBookGame();
 
 // Drops the games that do not continue with the move just played from ply
 // index ply, or that have no move after it. Never switches the book off.

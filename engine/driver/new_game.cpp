@@ -4,4 +4,10 @@
 #include "driver/book.h"
 #include "driver/book_path.h"
 
-void startNewGame() { loadOpeningBook(openingBookFile()); }
+namespace {
+void loadChosenBook() { loadOpeningBook(openingBookFile()); }
+}  // namespace
+
+void (*loadNewGameBook)() = loadChosenBook;
+
+void startNewGame() { loadNewGameBook(); }

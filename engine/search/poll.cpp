@@ -1,8 +1,9 @@
 // Search interruption. On its own time the engine stops at the first sign of
 // input and leaves the line for the command loop. While pondering it reads the
-// line at once: commands that leave the position alone are carried out and
-// pondering goes on; the predicted move turns the ponder search into the real
-// one; anything else stops the search and waits in pendingLine.
+// line at once (with helper threads, every line waiting): commands that leave
+// the position alone are carried out and pondering goes on; the predicted move
+// turns the ponder search into the real one; anything else stops the search
+// and waits in pendingLine.
 #include "search/poll.h"
 
 #include <cstring>
@@ -96,4 +97,12 @@ void pollTimeAndInput() {
     return;
   }
   handlePonderInput();
+  if (!helpersSearching()) return;
+  // With helpers on its cores the main search's looks come far apart, and a
+  // front end sends a ponder hit as three lines ("time", "otim", the move):
+  // every line already waiting is taken at this look, up to one that ends
+  // the pondering. A hit whose time is already spent then ends the search
+  // here too.
+  while (pondering && !searchAborted && inputWaiting() != 0) handlePonderInput();
+  if (!pondering && !searchAborted) checkSearchClock();
 }

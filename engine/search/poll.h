@@ -15,7 +15,8 @@ extern int inputPollEnabled;
 extern void (*searchInputHandler)();
 
 // alphaBeta polls when its node count has none of these bits set: every
-// 65,536 nodes unless a node limit wants a finer grain.
+// 65,536 nodes unless a node limit wants a finer grain, or helper threads
+// search beside the main search (search_threads.h).
 extern SEARCH_THREAD_LOCAL int pollIntervalMask;
 
 // Sets searchAborted when the hard limit, or the soft one without a dropped
@@ -29,5 +30,6 @@ extern uint64_t thinkNodeLimit;
 extern int nodeLimitReached;
 
 // Sets searchAborted on a time limit or on input; while pondering it reads and
-// handles the waiting line itself (see poll.cpp).
+// handles the waiting line itself, with helper threads every waiting line
+// (see poll.cpp).
 void pollTimeAndInput();

@@ -33,6 +33,13 @@ namespace {
 // millisecond of the main search.
 constexpr int HELPER_POLL_MASK = 0x3FF;
 
+// The main search's looks at its clock and input while helpers run: every
+// 1,024 of its own nodes, about a millisecond's worth on a core of its own.
+// Helpers on the same cores slow it down by their number, so 65,536 nodes
+// could take it hundreds of milliseconds, too late for a fast clock or the
+// lines of a ponder hit.
+constexpr int MAIN_POLL_MASK_WITH_HELPERS = 0x3FF;
+
 // One cache line each: a helper's published counts are written by it alone.
 struct alignas(64) Helper {
   ThreadHandle thread;
@@ -80,6 +87,9 @@ bool finishedAt[MAX_PLY];
 std::atomic<int> finishedDepth{0};
 // Set by the main thread's poll when it ended the iteration for a helper's.
 int abortedForHelper = 0;
+// The main thread's own: whether helpers run, and its poll interval before.
+bool searchingWithHelpers = false;
+int maskBeforeHelpers = 0;
 
 void publishIteration(int depth) {
   std::lock_guard<std::mutex> lock(finishedMutex);
@@ -217,6 +227,9 @@ void startHelpers(Bitboard checkers, int side, int lines, const RootMoveSet& mov
   stopRequested.store(0, std::memory_order_relaxed);
   forgetFinishedIterations();
   abortedForHelper = 0;
+  searchingWithHelpers = true;
+  maskBeforeHelpers = pollIntervalMask;
+  pollIntervalMask &= MAIN_POLL_MASK_WITH_HELPERS;  // masks of low bits: the finer one
   {
     std::lock_guard<std::mutex> lock(poolMutex);
     helpersRunning = helperCount;
@@ -232,7 +245,11 @@ void stopHelpers() {
   helpersIdle.wait(lock, [] { return helpersRunning == 0; });
   // A later search of the main thread alone (a level's) must not see them.
   forgetFinishedIterations();
+  searchingWithHelpers = false;
+  pollIntervalMask = maskBeforeHelpers;
 }
+
+bool helpersSearching() { return searchingWithHelpers; }
 
 int helperShouldStop() {
   publishCounts(*helpers[searchThreadIndex - 1]);

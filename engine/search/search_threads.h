@@ -26,14 +26,21 @@ int setSearchThreadCount(int count);
 // Called by the main thread when it starts a search of side from its own
 // position: the helpers take a copy of the board, its history and the
 // move-ordering counters and deepen until stopHelpers, each iteration with
-// the main search's lines over its root moves. Nothing without helpers.
+// the main search's lines over its root moves. Until then the main search
+// polls every 1,024 of its own nodes (pollIntervalMask), or more often if it
+// already did. Nothing without helpers.
 void startHelpers(Bitboard checkers, int side, int lines, const RootMoveSet& moves);
+
+// True from startHelpers to stopHelpers when there are helpers: the main
+// search then shares the machine with them.
+bool helpersSearching();
 
 // Forgets the counts the helpers published in the last search, for a search
 // of the main thread alone (a strength level's).
 void clearHelperCounts();
 
-// Tells the helpers to stop and waits until every one has.
+// Tells the helpers to stop and waits until every one has; the main search's
+// poll interval is again the one it had before startHelpers.
 void stopHelpers();
 
 // A helper's poll: publishes its counts and tells whether to stop.
