@@ -76,7 +76,7 @@ TEST(Annotate, GamesOfSeveralWritersOneBroken) {
   for (const char* event : {"Club championship", "Casual game", "Rated Blitz game", "Endgame practice", "Odd notation"}) {
     const std::string game = gameWithEvent(run.out, event);
     EXPECT_NE(game.find("[Annotator \"Quorvane 5.3.3 (classic search, depth 5)\"]"), std::string::npos) << game;
-    EXPECT_NE(game.find("{Review: White "), std::string::npos) << game;
+    EXPECT_NE(oneLine(game).find("Review: White "), std::string::npos) << game;
   }
 
   // The planted blunders: the bishop left to a pawn, the mate in one
@@ -85,6 +85,7 @@ TEST(Annotate, GamesOfSeveralWritersOneBroken) {
   EXPECT_NE(club.find("12... Bg4 $4 {[%eval"), std::string::npos) << club;
   EXPECT_NE(club.find("leaves the bishop en prise} (12... "), std::string::npos) << club;
   const std::string casual = oneLine(gameWithEvent(run.out, "Casual game"));
+  EXPECT_NE(casual.find("{A quick one in the cafe. Review: White "), std::string::npos) << casual;
   EXPECT_NE(casual.find("3... Nf6 $4 {[%eval #1] Black forgets the threat.}"), std::string::npos) << casual;
   EXPECT_NE(casual.find("4. Qf3 $4 {[%eval"), std::string::npos) << casual;
   EXPECT_NE(casual.find("(4. Qxf7# {[%eval #1]})"), std::string::npos) << casual;

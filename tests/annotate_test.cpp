@@ -214,7 +214,9 @@ TEST(MoveClasses, CurveThresholdsAndTheMissedMate) {
   for (const auto& c : cases) {
     const MoveJudgement j = judgeMove(c.before, c.after, c.best, c.mates);
     EXPECT_EQ(j.moveClass, c.moveClass) << c.before << " -> " << c.after;
-    if (c.best) EXPECT_EQ(j.loss, 0);
+    if (c.best) {
+      EXPECT_EQ(j.loss, 0);
+    }
   }
 }
 }  // namespace

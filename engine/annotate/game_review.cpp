@@ -35,7 +35,8 @@ void setUpCleanPosition(const char* fen) {
 
 // "go depth N" or "go movetime MS" with one line over every root move,
 // nothing printed and no input read (standard input may be the games).
-void searchPosition(const ReviewLimits& limits, Bitboard checkers, int side) {
+// Returns the depth limit.
+int searchPosition(const ReviewLimits& limits, Bitboard checkers, int side) {
   postThinking = 0;
   inputPollEnabled = 0;
   searchInputHandler = nullptr;
@@ -58,6 +59,7 @@ void searchPosition(const ReviewLimits& limits, Bitboard checkers, int side) {
   searchRootMove(checkers, side, depthLimit, false);
   deepenPastHalfTime = 0;
   pollIntervalMask = 0xFFFF;
+  return depthLimit;
 }
 
 // The principal variation's moves while they are legal, with their SAN;
@@ -94,9 +96,10 @@ void reviewPosition(ReviewedPosition& p, const ReviewLimits& limits) {
   p.nodes = 0;
   p.lineLength = 0;
   if (p.legalMoves == 0) return;
-  searchPosition(limits, checkers, side);
+  const int depthLimit = searchPosition(limits, checkers, side);
   p.nodes = totalNodeCount() + totalQnodeCount();
-  p.depth = iterationDepth;
+  // A deepening that ran to its limit stops with the depth one past it.
+  p.depth = iterationDepth > depthLimit ? depthLimit : iterationDepth;
   if (rootLineCount > 0) {
     p.value = rootLines[0].value;
     takeLine(p, rootLines[0].pv, rootLines[0].length);

@@ -128,21 +128,25 @@ void tag(const char* name, const char* value) {
   put(line, n);
 }
 
+// The game's own comments before its first move and the review's summary,
+// in one comment (some readers take no two comments in a row).
 void summaryComment() {
-  char text[512];
-  int n = std::snprintf(text, sizeof(text), "Review:");
+  const int own = gameComments(-1, commentBuffer, sizeof(commentBuffer) - 512);
+  char* text = commentBuffer + own;
+  const size_t room = 512;
+  int n = std::snprintf(text, room, "%sReview:", own ? " " : "");
   static const char* const sides[] = {"White", "Black"};
   for (int side = 0; side < 2; side++) {
     const SideSummary& s = reviewSummary[side];
     const int64_t average = s.moves ? s.lossSum / s.moves : 0;  // millionths
     const int i = s.marks[MOVE_INACCURACY], m = s.marks[MOVE_MISTAKE], b = s.marks[MOVE_BLUNDER];
-    n += std::snprintf(text + n, sizeof(text) - static_cast<size_t>(n),
+    n += std::snprintf(text + n, room - static_cast<size_t>(n),
                        " %s %d %s, %d %s, %d %s, average loss %d.%d%%%s", sides[side], i,
                        i == 1 ? "inaccuracy" : "inaccuracies", m, m == 1 ? "mistake" : "mistakes", b,
                        b == 1 ? "blunder" : "blunders", static_cast<int>(average / 10000),
                        static_cast<int>(average / 1000 % 10), side == 0 ? ";" : ".");
   }
-  comment(text);
+  comment(commentBuffer);
 }
 
 // "(" + the better line of the position before move ply, its first move
@@ -150,7 +154,7 @@ void summaryComment() {
 void betterLine(int ply) {
   const ReviewedPosition& p = reviewedPositions[ply];
   if (p.lineLength == 0) return;
-  char words[3 * REVIEW_LINE_MAX + 2][40];
+  char words[2 * REVIEW_LINE_MAX + 1][48] = {};
   int count = 0;
   const bool blackFirst = std::strstr(p.fen, " b ") != nullptr;
   for (int i = 0; i < p.lineLength; i++) {
@@ -161,12 +165,14 @@ void betterLine(int ply) {
     else if (i == 0) std::snprintf(number, sizeof(number), "%d... ", fullMove);
     std::snprintf(words[count++], sizeof(words[0]), "%s%s%s", i == 0 ? "(" : "", number, p.lineSan[i]);
     if (i == 0) {
-      char eval[32];
+      char eval[16];
       evalText(ply, p.value, eval, sizeof(eval));
       std::snprintf(words[count++], sizeof(words[0]), "{[%%eval %s]}", eval);
     }
   }
-  std::strncat(words[count - 1], ")", 2);
+  const size_t last = std::strlen(words[count - 1]);
+  words[count - 1][last] = ')';
+  words[count - 1][last + 1] = 0;
   for (int i = 0; i < count; i++) word(words[i]);
 }
 }  // namespace
@@ -196,7 +202,6 @@ bool writeAnnotatedGame(const char* annotator) {
   if (!annotated) tag("Annotator", annotator);
   put("\n", 1);
 
-  if (gameComments(-1, commentBuffer, sizeof(commentBuffer)) > 0) comment(commentBuffer);
   summaryComment();
   for (int i = 0; i < pgnGame.moveCount; i++) {
     const ReviewedPosition& before = reviewedPositions[i];

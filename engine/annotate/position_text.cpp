@@ -36,8 +36,11 @@ void positionToFen(char* text) {
   if (rights & CASTLE_BQ) text[n++] = 'q';
   if (n == before) text[n++] = '-';
   text[n++] = ' ';
+  // The en-passant square only where a pawn of the side to move could take
+  // there, as most writers have it.
   const int ep = board.boardFlags & EP_MASK;
-  if (ep) {
+  const int side = board.sideToMove;
+  if (ep && (pawnAttacks[side ^ 1][ep] & board.byColor[side] & board.byType[PAWN])) {
     text[n++] = static_cast<char>('a' + (ep & 7));
     text[n++] = static_cast<char>('1' + (ep >> 3));
   } else {

@@ -8,7 +8,8 @@
 // Room for a FEN text and its NUL.
 constexpr int FEN_TEXT_SIZE = 96;
 
-// The FEN text of the position on the board.
+// The FEN text of the position on the board; an en-passant square only
+// where a pawn of the side to move attacks it.
 void positionToFen(char* text);
 
 // Room for a SAN text ("Qh4xe1#", "exd8=Q+") and its NUL.
