@@ -9,10 +9,6 @@
 // Without --depth or --movetime each position is searched this long.
 constexpr int ANNOTATE_DEFAULT_MOVETIME_MS = 1000;
 
-// The search a --search word names (SEARCH_CLASSIC for "classic"); false for
-// a word that names none this build has.
-bool readSearchChoice(const char* word, int* search);
-
 // Runs the command (argv[1] is "annotate"); returns the exit status: 0, 1
 // when a game or file could not be read, 2 for a bad command line.
 int annotateCommandLine(int argc, char** argv);

@@ -9,14 +9,13 @@
 
 #include "annotate/pgn_game.h"
 #include "annotate/position_text.h"
-
-constexpr int SEARCH_CLASSIC = 0;
+#include "annotate/search_choice.h"
 
 // Either a depth or a move time (milliseconds); the search to review with.
 struct ReviewLimits {
   int depth = 0;
   int moveTimeMs = 0;
-  int search = SEARCH_CLASSIC;
+  int search = SEARCH_CLASSIC;  // search_choice.h
 };
 
 // The better lines are cut after this many moves.

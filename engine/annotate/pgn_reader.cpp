@@ -183,7 +183,9 @@ void addNag(int nag) {
 // of its line, when blank, belongs to the game.
 bool takeResult(const char* word) {
   if (variationDepth > 0) return false;
-  std::snprintf(pgnGame.result, sizeof(pgnGame.result), "%s", word);
+  const size_t length = std::strlen(word);  // one of the four results
+  if (length >= sizeof(pgnGame.result)) return false;
+  std::memcpy(pgnGame.result, word, length + 1);
   for (int c = next(); c != '\n'; c = next()) {
     if (c == EOF) break;
     if (!isBlank(c)) {

@@ -13,7 +13,11 @@ namespace {
 // Bytes of a valid UTF-8 sequence starting at text[i] (1 to 4), 0 if none.
 int utf8Length(const unsigned char* text, int length, int i) {
   const unsigned char c = text[i];
-  const int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 && c >= 0xC2 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 && c <= 0xF4 ? 4 : 0;
+  const int n = c < 0x80                             ? 1
+                : (c & 0xE0) == 0xC0 && c >= 0xC2      ? 2
+                : (c & 0xF0) == 0xE0                   ? 3
+                : (c & 0xF8) == 0xF0 && c <= 0xF4      ? 4
+                                                       : 0;
   if (n == 0 || i + n > length) return 0;
   for (int k = 1; k < n; k++)
     if ((text[i + k] & 0xC0) != 0x80) return 0;
