@@ -43,7 +43,7 @@ void word(const char* text, int length) {
 void word(const char* text) { word(text, static_cast<int>(std::strlen(text))); }
 
 // Comment text, whitespace runs as one blank, without "}" (which would end
-// the comment) and without [%eval ...] commands.
+// the comment), other control characters and [%eval ...] commands.
 int cleanComment(const char* text, int length, char* out, int room) {
   int n = 0;
   bool blank = false;
@@ -58,7 +58,7 @@ int cleanComment(const char* text, int length, char* out, int room) {
       blank = n > 0;
       continue;
     }
-    if (c == '}') continue;
+    if (c == '}' || (c >= 0 && c < ' ') || c == 127) continue;
     if (blank && n < room - 2) out[n++] = ' ';
     blank = false;
     out[n++] = c;
