@@ -108,12 +108,10 @@ int numberingPly(const char* fen) {
   return 2 * (std::atoi(std::strrchr(fen, ' ') + 1) - 1) + (black ? 1 : 0);
 }
 
-void moveNumber(int ply, bool black, bool forced) {
+// Every move carries a comment, so black's moves are numbered too ("12...").
+void moveNumber(int ply, bool black) {
   char text[16];
-  const int number = ply / 2 + 1;
-  if (!black) std::snprintf(text, sizeof(text), "%d.", number);
-  else if (forced) std::snprintf(text, sizeof(text), "%d...", number);
-  else return;
+  std::snprintf(text, sizeof(text), black ? "%d..." : "%d.", ply / 2 + 1);
   word(text);
 }
 
@@ -206,7 +204,7 @@ bool writeAnnotatedGame(const char* annotator) {
   for (int i = 0; i < pgnGame.moveCount; i++) {
     const ReviewedPosition& before = reviewedPositions[i];
     const bool black = std::strstr(before.fen, " b ") != nullptr;
-    moveNumber(numberingPly(before.fen), black, true);
+    moveNumber(numberingPly(before.fen), black);
     word(reviewedMoves[i].san);
     char nag[8];
     const int classNag = moveClassNag(reviewedMoves[i].moveClass);
