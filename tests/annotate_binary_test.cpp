@@ -146,5 +146,8 @@ TEST(Annotate, CommandLineErrors) {
     EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
     EXPECT_EQ(run.out, "");
   }
+  const EngineRun help = runEngine("", {"annotate", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("quorvane annotate [--movetime MS | --depth N]"), std::string::npos) << help.out;
 }
 }  // namespace

@@ -14,6 +14,7 @@
 #include "driver/number_text.h"
 #include "driver/search_options.h"
 #include "driver/startup.h"
+#include "driver/usage.h"
 #include "driver/version.h"
 #include "platform/terminal.h"
 #include "search/search_threads.h"
@@ -123,6 +124,11 @@ int annotateCommandLine(int argc, char** argv) {
       i++;
     } else if (std::strcmp(a, "--json") == 0) {
       json = true;
+    } else if (std::strcmp(a, "--help") == 0) {
+      char help[] = "--help";
+      char* usage[] = {argv[0], help, nullptr};
+      answerInfoSwitch(2, usage);
+      return 0;
     } else if (std::strncmp(a, "--", 2) == 0) {
       std::fprintf(stderr, "quorvane: annotate: unknown option %s (see quorvane --help)\n", a);
       return 2;
