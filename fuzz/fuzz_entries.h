@@ -35,3 +35,8 @@ int fuzzBookInput(const uint8_t* data, size_t size);
 // must be a UCI reply, each go give one legal bestmove, each isready one
 // readyok, and the board stay consistent (see fuzz_uci.cpp).
 int fuzzUciInput(const uint8_t* data, size_t size);
+
+// PGN reader of quorvane annotate: the input as a PGN file. Games read must
+// replay legally, refused ones name a line of the input, and a short game
+// reviewed at depth 1 and written annotated must read back with its moves.
+int fuzzPgnInput(const uint8_t* data, size_t size);

@@ -1,6 +1,7 @@
 // The engine under node: startEngine() runs one engine (the WebAssembly
 // build with threads where node has shared memory, the single-threaded one
-// otherwise) and joins it to lines of text.
+// otherwise) and joins it to lines of text; analyseGame() reviews a game
+// with the engine's own "annotate --json".
 'use strict';
 
 const fs = require('fs');
@@ -26,6 +27,7 @@ function startEngine(options = {}) {
   const host = startQuorvane(require(path.join(engineDir, name + '.js')), {
     args,
     book,
+    files: options.files,
     suspending: !threads,
     // Given here, node's fetch is never asked for the file.
     wasmBinary: fs.readFileSync(path.join(engineDir, name + '.wasm')),
@@ -45,6 +47,8 @@ function startEngine(options = {}) {
   return {
     threads,
     send: (line) => host.send(line),
+    // The line if the engine has room for it now, else false (nothing sent).
+    offer: (line) => host.offer(line),
     // Calls listener with each line the engine writes; returns a function
     // that removes it again.
     onLine(listener) {
@@ -72,4 +76,61 @@ function startEngine(options = {}) {
   };
 }
 
-module.exports = { startEngine };
+// The command line of "annotate" for the options of analyseGame.
+function annotateArgs(options) {
+  const args = ['annotate', '--json'];
+  if (options.depth !== undefined && options.movetime !== undefined) {
+    throw new TypeError('analyseGame: give depth or movetime, not both');
+  }
+  if (options.depth !== undefined) args.push('--depth', String(options.depth));
+  if (options.movetime !== undefined) args.push('--movetime', String(options.movetime));
+  if (options.search !== undefined) args.push('--search', String(options.search));
+  if (options.threads !== undefined && typeof options.threads === 'number') args.push('--threads', String(options.threads));
+  if (options.hash !== undefined) args.push('--hash', String(options.hash));
+  return args;
+}
+
+// Reviews the first game of the PGN text, as "quorvane annotate --json"
+// does: resolves to { moves, final, summary, pgn } (see index.d.ts), or
+// rejects with the reason the game or the options were refused.
+function analyseGame(pgn, options = {}) {
+  return new Promise((resolve, reject) => {
+    let args;
+    try {
+      args = annotateArgs(options);
+    } catch (err) {
+      reject(err);
+      return;
+    }
+    const name = '/game.pgn';
+    const out = [];
+    const errors = [];
+    const engine = startEngine({
+      threads: typeof options.threads === 'number' ? options.threads > 1 || undefined : undefined,
+      args: [...args, name],
+      book: false,
+      files: { [name]: Buffer.from(String(pgn), 'utf8') },
+      onLine: (line) => out.push(line),
+      onErrorLine: (line) => {
+        const progress = /^game (\d+), move (\d+)\/(\d+)$/.exec(line);
+        if (!progress) errors.push(line.replace(`${name}: `, ''));
+        else if (options.onProgress && progress[1] === '1') options.onProgress(Number(progress[2]), Number(progress[3]));
+      },
+    });
+    engine.exited.then(() => {
+      const first = out.find((l) => l.startsWith('{'));
+      if (!first) {
+        reject(new Error(errors.join('\n') || 'analyseGame: the text holds no game'));
+        return;
+      }
+      const game = JSON.parse(first);
+      if (!game.ok) {
+        reject(new Error(`game ${game.game}, line ${game.line}: ${game.error}`));
+        return;
+      }
+      resolve({ moves: game.moves, final: game.final, summary: game.summary, pgn: game.pgn });
+    });
+  });
+}
+
+module.exports = { startEngine, analyseGame };

@@ -30,6 +30,7 @@ const FuzzTarget fuzzTargets[] = {
     {"commands", fuzzCommandsInput},
     {"book", fuzzBookInput},
     {"uci", fuzzUciInput},
+    {"pgn", fuzzPgnInput},
 };
 
 std::vector<std::filesystem::path> storedInputs(const std::filesystem::path& dir) {

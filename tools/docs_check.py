@@ -113,7 +113,7 @@ def check_targets(root, texts, problems):
 
 
 def help_switches(help_text):
-    return set(re.findall(r"^  (-{1,2}[a-z][a-z0-9-]*|bench)\b", help_text, re.M))
+    return set(re.findall(r"^  (-{1,2}[a-z][a-z0-9-]*|bench|annotate)\b", help_text, re.M))
 
 
 def man_has(man, word):

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang++ into build/fuzz and runs each one
 # for a bounded time (FUZZ_SECONDS each, 15 by default: about a minute and a
-# quarter for the five). Seeds come from fuzz/corpus/<target>/ and tests/fuzz_regressions/
+# half for the six). Seeds come from fuzz/corpus/<target>/ and tests/fuzz_regressions/
 # <target>/; what the fuzzer learns goes to build/fuzz/corpus/<target>/,
 # emptied first unless FUZZ_KEEP_CORPUS=1. JOBS caps the parallel compile jobs.
 # Any crash, sanitizer report, time-out or memory blow-up fails the run; the
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-15}
 build=build/fuzz
-targets="fen move_text commands book uci"
+targets="fen move_text commands book uci pgn"
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 if ! command -v clang++ >/dev/null 2>&1; then

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "annotate/annotate_command.h"
 #include "driver/book_path.h"
 #include "driver/settings.h"
 #include "driver/version.h"
@@ -19,6 +20,8 @@ void printUsage() {
       "Usage: quorvane [-sd [DEPTH [FEN]]] [--threads N] [--hash MB] [--elo N]\n"
       "       quorvane --uci [--threads N] [--hash MB] [--elo N]\n"
       "       quorvane bench [DEPTH]\n"
+      "       quorvane annotate [--movetime MS | --depth N] [--search classic] [--json]\n"
+      "                [--threads N] [--hash MB] [FILE.pgn ...]\n"
       "       quorvane --help | --version\n"
       "\n"
       "A chess engine for front ends such as xboard. It reads xboard protocol\n"
@@ -31,6 +34,18 @@ void printUsage() {
       "  bench [DEPTH]      search the bench positions to DEPTH (default 10) with one\n"
       "                     thread and the default hash, print the node total and\n"
       "                     the speed, and exit\n"
+      "  annotate [FILE.pgn ...]\n"
+      "                     review every game of the files (standard input without\n"
+      "                     one) and write each as annotated PGN: evaluations,\n"
+      "                     ?! ? ?? marks with the better lines; the games' own\n"
+      "                     variations are dropped. Progress and unreadable games\n"
+      "                     go to standard error; exit status 1 when a game could\n"
+      "                     not be read\n"
+      "  --movetime MS      annotate: search each position MS milliseconds (default\n"
+      "                     %d)\n"
+      "  --depth N          annotate: search each position to depth N instead\n"
+      "  --search classic   annotate: the search to review with\n"
+      "  --json             annotate: a line of JSON per game instead of PGN\n"
       "  --threads N        search with N threads (1 to %d, default 1)\n"
       "  --hash MB          hash tables of MB megabytes together (%d to %d,\n"
       "                     default %d); in UCI mode the Threads and Hash options\n"
@@ -41,7 +56,7 @@ void printUsage() {
       "  --version          print the version and exit\n"
       "\n"
       "Opening book: %s in the working directory",
-      MAX_SEARCH_THREADS, MIN_HASH_MB, MAX_HASH_MB, DEFAULT_HASH_MB, LEVEL_MIN_ELO, LEVEL_MAX_ELO, bookFileName);
+      ANNOTATE_DEFAULT_MOVETIME_MS, MAX_SEARCH_THREADS, MIN_HASH_MB, MAX_HASH_MB, DEFAULT_HASH_MB, LEVEL_MIN_ELO, LEVEL_MAX_ELO, bookFileName);
   if (installedBookFile[0]) std::printf(", else the installed book %s", installedBookFile);
   std::printf(".\nSee quorvane(6) for the commands.\n");
 }

@@ -30,11 +30,14 @@ const commands = new Map([
   ['npx quorvane bench', bench],
   ['npx quorvane --threads 4 bench', bench],
   ['npx quorvane --help', { input: '', output: /^Usage: npx quorvane / }],
+  // games.pgn: written into the project below.
+  ['npx quorvane annotate --depth 8 games.pgn', { input: '', output: /\[Annotator "Quorvane \S+ \(classic search, depth 8\)"\]\n(.*\n)*.*4\. Qf3 \$4/ }],
 ]);
 // The node scripts, by the file name of their first line.
 const scripts = new Map([
   ['example.mjs', /\nuciok\n(.*\n)*bestmove [a-h][1-8][a-h][1-8].*\n0\n$/],
   ['example.cjs', /^bestmove d1d8( |\n)/],
+  ['review.mjs', /\nQf3 blunder Qxf7#\n1\n$/],
 ]);
 
 const readme = readFileSync(path.join(sourceDir, 'npm', 'README.md'), 'utf8');
@@ -49,6 +52,7 @@ const work = mkdtempSync(path.join(tmpdir(), 'quorvane-readme-'));
 let chromium = null;
 try {
   const user = installPackage(work);
+  writeFileSync(path.join(user, 'games.pgn'), '[Event "Casual game"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qf3 Nd4 0-1\n');
   const env = { ...process.env, npm_config_offline: 'true', npm_config_update_notifier: 'false' };
   const ran = new Set();
 

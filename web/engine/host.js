@@ -10,21 +10,26 @@
   // quorbook.pgn, or null), onLine(line) for standard output, onErrorLine(line)
   // for standard error (default onLine), onExit(status), onFailure(reason),
   // suspending (true for the single-threaded build, whose engine suspends
-  // into the event loop), and what the loader needs where it runs:
-  // wasmBinary, mainScriptUrlOrBlob.
+  // into the event loop), files ({ path: bytes }: files the engine can open
+  // by those names, such as the PGN files of "annotate"), and what the loader
+  // needs where it runs: wasmBinary, mainScriptUrlOrBlob.
   function startQuorvane(factory, options) {
     const waiting = [];  // lines sent before the engine has started
     let module = null;
     let ended = false;
     const fail = options.onFailure || function () {};
 
-    function give(line) {
+    function put(line) {
       const length = module.lengthBytesUTF8(line);
       const text = module._malloc(length + 1);
       module.stringToUTF8(line, text, length + 1);
       const taken = module._quorvaneInput(text, length);
       module._free(text);
-      if (!taken) fail('input line dropped: the engine has too much input waiting');
+      return !!taken;
+    }
+
+    function give(line) {
+      if (!put(line)) fail('input line dropped: the engine has too much input waiting');
     }
 
     // A main that has suspended and resumed returns to the event loop, not to
@@ -52,6 +57,15 @@
       printErr: function (line) { (options.onErrorLine || options.onLine)(line); },
       preRun: [function (m) {
         if (options.book) m.FS.writeFile('/quorbook.pgn', new Uint8Array(options.book));
+        for (const name of Object.keys(options.files || {})) {
+          const parts = name.split('/').filter(function (p) { return p; });
+          let folder = '';
+          for (const part of parts.slice(0, -1)) {
+            folder += '/' + part;
+            try { m.FS.mkdir(folder); } catch (e) { /* there already */ }
+          }
+          m.FS.writeFile('/' + parts.join('/'), new Uint8Array(options.files[name]));
+        }
       }],
       onRuntimeInitialized: function () {
         module = config;
@@ -76,6 +90,11 @@
         line = String(line);
         if (module) give(line);
         else waiting.push(line);
+      },
+      // One input line if the engine has room for it now; false (nothing
+      // sent) when its input queue is full or it has not started yet.
+      offer: function (line) {
+        return !!module && put(String(line));
       },
       // No more input: the engine ends as at the end of standard input.
       end: function () {
