@@ -16,9 +16,9 @@
 namespace {
 void printUsage() {
   std::printf(
-      "Usage: quorvane [-sd [DEPTH [FEN]]] [--threads N] [--hash MB] [--elo N]\n"
-      "       quorvane --uci [--threads N] [--hash MB] [--elo N]\n"
-      "       quorvane bench [DEPTH]\n"
+      "Usage: quorvane [-sd [DEPTH [FEN]]] [--threads N] [--hash MB] [--search MODE] [--elo N]\n"
+      "       quorvane --uci [--threads N] [--hash MB] [--search MODE] [--elo N]\n"
+      "       quorvane [--search MODE] bench [DEPTH]\n"
       "       quorvane --help | --version\n"
       "\n"
       "A chess engine for front ends such as xboard. It reads xboard protocol\n"
@@ -28,13 +28,15 @@ void printUsage() {
       "  -sd [DEPTH [FEN]]  unlimited clock and search depth DEPTH; with FEN, start\n"
       "                     from that position and wait for \"go\"\n"
       "  --uci              speak the UCI protocol instead of xboard\n"
-      "  bench [DEPTH]      search the bench positions to DEPTH (default 10) with one\n"
-      "                     thread and the default hash, print the node total and\n"
-      "                     the speed, and exit\n"
+      "  bench [DEPTH]      search the bench positions to DEPTH (default 10, 13 with\n"
+      "                     --search modern) with one thread and the default hash,\n"
+      "                     print the node total and the speed, and exit\n"
       "  --threads N        search with N threads (1 to %d, default 1)\n"
       "  --hash MB          hash tables of MB megabytes together (%d to %d,\n"
-      "                     default %d); in UCI mode the Threads and Hash options\n"
-      "                     start from these values\n"
+      "                     default %d)\n"
+      "  --search MODE      think with the classic search (the default) or the\n"
+      "                     modern one; in UCI mode the Threads, Hash and Search\n"
+      "                     options start from these values\n"
       "  --elo N            play at a level of about N Elo (%d to %d) instead of\n"
       "                     full strength\n"
       "  --help             print this text and exit\n"
@@ -62,7 +64,7 @@ bool answerInfoSwitch(int argc, char** argv) {
 
 void warnUnknownSwitches(int argc, char** argv) {
   // A typo such as "--thread 4" would otherwise go unnoticed.
-  static const char* const known[] = {"--uci", "--threads", "--hash", "--elo", "--help", "--version"};
+  static const char* const known[] = {"--uci", "--threads", "--hash", "--search", "--elo", "--help", "--version"};
   for (int i = 1; i < argc; i++) {
     if (std::strncmp(argv[i], "--", 2) != 0) continue;
     bool isKnown = false;
