@@ -392,6 +392,7 @@ int modernRootSearch(Bitboard checkers, int side, int depth) {
   // window has a line.
   RootLine failHigh;
   failHigh.length = 0;
+  failHigh.value = 0;
   for (;;) {
     const int v = search(checkers, side, depth, 0, alpha, beta);
     if (searchAborted) {
