@@ -16,7 +16,13 @@ int modernDeepen(Bitboard checkers, int side, int depthLimit, int lines, const R
   ageModernHistory();
   const RootPassSearch saved = rootPassSearch;
   rootPassSearch = modernRootSearch;
+  // A mate found by a search that prunes and reduces this much need not be
+  // the shortest: deeper iterations go on looking for a shorter one (the
+  // time rules still end the think).
+  const int savedPastMate = deepenPastMate;
+  deepenPastMate = 1;
   const int elapsedMs = deepen(checkers, side, depthLimit, lines, moves);
+  deepenPastMate = savedPastMate;
   rootPassSearch = saved;
   return elapsedMs;
 }
