@@ -194,6 +194,18 @@ TEST(ModernSearch, ModeChangesBetweenSearchesKeepTheGame) {
   for (EngineSession* s : {&classicOnly, &optionFirst, &both}) quit(*s);
 }
 
+// "go nodes" ends the search within a poll interval (1,024 nodes) of the
+// limit; on one thread the count is the same in every run.
+TEST(ModernSearch, NodeLimit) {
+  EngineSession s;
+  startModern(s);
+  const Result r = search(s, "position startpos moves e2e4 e7e5 g1f3 b8c6\ngo nodes 20000");
+  ASSERT_FALSE(r.info.empty());
+  EXPECT_LE(std::stoull(infoField(r.info.back(), "nodes")), 20000u + 1024u) << r.info.back();
+  EXPECT_FALSE(r.best.empty());
+  quit(s);
+}
+
 // xboard mode thinks with the modern search under the switch: the same
 // thinking lines (mate as 32000 less the plies), the move, the summary.
 TEST(ModernSearch, XboardModeUnderTheSwitch) {
@@ -250,7 +262,7 @@ TEST(Threads, ModernSearchAgreesOnOneAndFourThreads) {
 }
 
 // With helpers running: "go infinite" until "stop", "go ponder" until
-// "ponderhit", a node limit, a move time, "searchmoves" and several lines.
+// "ponderhit", a move time, "searchmoves" and several lines.
 TEST(Threads, ModernSearchHonoursLimitsAndStops) {
   EngineSession s;
   startModern(s, {"--threads", "2"});
@@ -261,11 +273,6 @@ TEST(Threads, ModernSearchHonoursLimitsAndStops) {
     const Result r = search(s, std::string(go) == "go infinite" ? "stop" : "ponderhit");
     EXPECT_FALSE(r.best.empty()) << go;
   }
-
-  const Result nodes = search(s, position + "\ngo nodes 20000");
-  ASSERT_FALSE(nodes.info.empty());
-  // The limit is looked at every 1,024 nodes of each thread.
-  EXPECT_LE(std::stoull(infoField(nodes.info.back(), "nodes")), 20000u + 4096u) << nodes.info.back();
 
 #ifdef QUORVANE_SANITIZED
   constexpr int pollMarginMs = 3000;
