@@ -120,6 +120,11 @@ TEST(Annotate, StandardInputAndTheErrorLine) {
   EXPECT_EQ(alone.status, 0) << alone.err;
   EXPECT_EQ(gameWithEvent(run.out, "three"), alone.out);
 
+  const EngineRun modern = runEngine("1.e4 e5 *", {"annotate", "--search", "modern", "--depth", "3"});
+  EXPECT_EQ(modern.status, 0) << modern.err;
+  EXPECT_NE(modern.out.find("[Annotator \"Quorvane 5.3.3 (modern search, depth 3)\"]"), std::string::npos)
+      << modern.out;
+
   const EngineRun clean = runEngine("1.e4 e5 *", {"annotate", "--depth", "1", "--json"});
   EXPECT_EQ(clean.status, 0) << clean.err;
   EXPECT_EQ(clean.out.rfind("{\"game\":1,\"file\":null,\"ok\":true,\"moves\":[{\"ply\":0,\"san\":\"e4\",\"uci\":\"e2e4\"", 0), 0u)
@@ -135,7 +140,6 @@ TEST(Annotate, CommandLineErrors) {
       {{"annotate", "--depth", "0"}, 2, "quorvane: annotate: --depth takes a depth from 1 to 63\n"},
       {{"annotate", "--movetime", "x"}, 2, "quorvane: annotate: --movetime takes milliseconds from 1 to 3600000\n"},
       {{"annotate", "--depth", "3", "--movetime", "50"}, 2, "quorvane: annotate: give --depth or --movetime, not both\n"},
-      {{"annotate", "--search", "modern"}, 2, "quorvane: annotate: --search takes classic, not modern\n"},
       {{"annotate", "--bogus"}, 2, "quorvane: annotate: unknown option --bogus (see quorvane --help)\n"},
       {{"annotate", "--threads", "0"}, 2, "quorvane: --threads takes a number from 1 to"},
       {{"annotate", "--depth", "1", "no-such-file.pgn"}, 1, "quorvane: annotate: cannot read no-such-file.pgn: "},

@@ -43,8 +43,8 @@ TEST(Startup, HelpAndVersionSwitches) {
 
   run = runEngine("new\ngo\n", {"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("Usage: quorvane [-sd [DEPTH [FEN]]] [--threads N] [--hash MB] [--elo N]\n", 0), 0u) << run.out;
-  for (const char* word : {"--uci", "--threads", "--hash", "--elo N", "--version", "quorbook.pgn", "quorvane(6)"}) {
+  EXPECT_EQ(run.out.rfind("Usage: quorvane [-sd [DEPTH [FEN]]] [--threads N] [--hash MB] [--search MODE] [--elo N]\n", 0), 0u) << run.out;
+  for (const char* word : {"--uci", "--threads", "--hash", "--search MODE", "--elo N", "--version", "quorbook.pgn", "quorvane(6)"}) {
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
   }
   EXPECT_EQ(run.out.find("move "), std::string::npos);

@@ -208,6 +208,18 @@ std::string withoutTimes(const std::string& line) {
   return std::regex_replace(s, uciTime, "$1");
 }
 
+std::string infoField(const std::string& line, const std::string& name) {
+  const size_t at = (line + " ").find(" " + name + " ");
+  if (at == std::string::npos) return "";
+  const size_t from = at + name.size() + 2;
+  return line.substr(from, line.find(' ', from) - from);
+}
+
+std::string infoScore(const std::string& line) {
+  const std::string kind = infoField(line, "score");
+  return kind + " " + infoField(line, kind);
+}
+
 std::vector<PerftCase> loadPerftFile(const std::string& path) {
   std::vector<PerftCase> cases;
   std::ifstream in(path);
@@ -269,6 +281,16 @@ bool startSession(EngineSession& s, const std::vector<std::string>& args, const 
 void sendLine(EngineSession& s, const std::string& line) {
   const std::string text = line + "\n";
   if (write(s.toEngine, text.data(), text.size()) < 0) ADD_FAILURE() << "engine input closed";
+}
+
+void sendLines(EngineSession& s, const std::string& lines) {
+  size_t start = 0;
+  while (start < lines.size()) {
+    const size_t end = lines.find('\n', start);
+    sendLine(s, lines.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
 }
 
 // Reads what the engine has written within timeoutMs; false at its end.

@@ -61,6 +61,12 @@ std::vector<std::string> splitLines(const std::string& text);
 // info line. What is left is the same for every run of one search.
 std::string withoutTimes(const std::string& line);
 
+// The word after the name in a UCI info line ("" when the name is missing).
+std::string infoField(const std::string& line, const std::string& name);
+
+// The score of an info line as text: "cp 296", "mate 1".
+std::string infoScore(const std::string& line);
+
 // Each line of a perft EPD file: FEN and the counts by depth (index 1 = D1).
 struct PerftCase {
   std::string fen;
@@ -86,6 +92,8 @@ bool windowsEngineUnderTest();
 bool startSession(EngineSession& s, const std::vector<std::string>& args = {}, const std::string& workDir = "",
                   bool native = false);
 void sendLine(EngineSession& s, const std::string& line);
+// Sends each line of a text of lines separated by line ends.
+void sendLines(EngineSession& s, const std::string& lines);
 // Reads output until it contains text at or after offset from, and on to the
 // end of that line; returns the position just after the match, or
 // std::string::npos on time-out or exit.

@@ -55,13 +55,7 @@ void quitUci(EngineSession& s) {
 std::vector<std::string> ask(EngineSession& s, const std::string& lines, const std::string& marker,
                              int timeoutMs = LONG_WAIT_MS) {
   const size_t from = s.out.size();
-  size_t start = 0;
-  while (start < lines.size()) {
-    const size_t end = lines.find('\n', start);
-    sendLine(s, lines.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  sendLines(s, lines);
   size_t at = waitForOutput(s, marker, timeoutMs, from);
   EXPECT_NE(at, std::string::npos) << "no " << marker << " in:\n" << s.out.substr(from);
   if (at == std::string::npos) return splitLines(s.out.substr(from));
@@ -154,6 +148,7 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
                                         "option name Threads type spin default 1 min 1 max 256",
                                         "option name Hash type spin default 48 min 1 max 65536",
                                         "option name Clear Hash type button",
+                                        "option name Search type combo default classic var classic var modern",
                                         "uciok",
                                     }));
   // Options, known and unknown, and the commands without a search to act on
@@ -636,20 +631,6 @@ TEST(Uci, OwnBookBackOnInTheMiddleOfAGame) {
 }
 
 namespace {
-// The word after the name in an info line ("" when the name is missing).
-std::string infoField(const std::string& line, const std::string& name) {
-  const size_t at = (line + " ").find(" " + name + " ");
-  if (at == std::string::npos) return "";
-  const size_t from = at + name.size() + 2;
-  return line.substr(from, line.find(' ', from) - from);
-}
-
-// The score of an info line as text: "cp 296", "mate 1".
-std::string infoScore(const std::string& line) {
-  const std::string kind = infoField(line, "score");
-  return kind + " " + infoField(line, kind);
-}
-
 int infoCp(const std::string& line) { return std::stoi(infoField(line, "cp")); }
 
 // The info lines of the last depth searched.

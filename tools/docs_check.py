@@ -153,7 +153,8 @@ def uci_options(uci_text):
         if not m:
             continue
         fields = dict(re.findall(r"(default|min|max) (\S*)", m.group(3)))
-        options[m.group(1)] = (m.group(2), fields.get("default", ""), fields.get("min"), fields.get("max"))
+        values = re.findall(r" var (\S+)", m.group(3))
+        options[m.group(1)] = (m.group(2), fields.get("default", ""), fields.get("min"), fields.get("max"), values)
     return options
 
 
@@ -172,14 +173,15 @@ def check_options(root, texts, uci_text, problems):
     for name in sorted(set(table) - set(existing)):
         problems.append(f"the option table of {PROTOCOLS} lists {name}, which the engine does not offer")
     for name in sorted(set(existing) & set(table)):
-        kind, default, low, high = existing[name]
+        kind, default, low, high, values = existing[name]
         row = table[name]
         if row[1] != kind:
             problems.append(f"UCI option {name}: the table says type {row[1]}, the engine {kind}")
         if row[2] != default:
             problems.append(f"UCI option {name}: the table says default {row[2] or '(none)'}, the engine {default or '(none)'}")
         rng = re.match(r"(-?\d+) to (-?\d+)", row[3])
-        want = f"{low} to {high}" if low is not None else ""
+        # A spin's range is "min to max", a combo's its values in order.
+        want = f"{low} to {high}" if low is not None else ", ".join(f"`{v}`" for v in values)
         got = f"{rng.group(1)} to {rng.group(2)}" if rng else row[3]
         if got != want:
             problems.append(f"UCI option {name}: the table says range {got or '(none)'}, the engine {want or '(none)'}")

@@ -10,12 +10,12 @@
 #include "annotate/pgn_reader.h"
 #include "annotate/pgn_writer.h"
 #include "annotate/review_json.h"
-#include "annotate/search_choice.h"
 #include "driver/number_text.h"
 #include "driver/search_options.h"
 #include "driver/startup.h"
 #include "driver/usage.h"
 #include "driver/version.h"
+#include "modern/search_mode.h"
 #include "platform/terminal.h"
 #include "search/search_threads.h"
 
@@ -115,13 +115,6 @@ int annotateCommandLine(int argc, char** argv) {
     } else if (std::strcmp(a, "--movetime") == 0) {
       limits.moveTimeMs = numberArgument(argc, argv, i, 1, 3600000, "milliseconds");
       if (limits.moveTimeMs < 0) return 2;
-    } else if (std::strcmp(a, "--search") == 0) {
-      if (i + 1 >= argc || !readSearchChoice(argv[i + 1], &limits.search)) {
-        std::fprintf(stderr, "quorvane: annotate: --search takes %s%s%s\n", searchChoiceWords(),
-                     i + 1 < argc ? ", not " : "", i + 1 < argc ? argv[i + 1] : "");
-        return 2;
-      }
-      i++;
     } else if (std::strcmp(a, "--json") == 0) {
       json = true;
     } else if (std::strcmp(a, "--help") == 0) {
@@ -146,13 +139,12 @@ int annotateCommandLine(int argc, char** argv) {
   if (limits.depth == 0 && limits.moveTimeMs == 0) limits.moveTimeMs = ANNOTATE_DEFAULT_MOVETIME_MS;
   char annotator[96];
   std::snprintf(annotator, sizeof(annotator), "%s %s (%s search, %s %d%s)", engineName, engineVersion,
-                searchChoiceName(limits.search), limits.depth ? "depth" : "movetime",
+                searchModeName(searchMode), limits.depth ? "depth" : "movetime",
                 limits.depth ? limits.depth : limits.moveTimeMs, limits.depth ? "" : " ms");
 
   initCoreTables();
   initLateTables();
   startSearchThreads(false);
-  useSearchChoice(limits.search);
   progressBar = standardErrorIsTerminal();
   int status = 0;
   if (fileCount == 0) {

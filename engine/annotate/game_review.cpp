@@ -9,6 +9,7 @@
 #include "driver/root_moves.h"
 #include "driver/settings.h"
 #include "movegen/movegen.h"
+#include "modern/deepen.h"
 #include "search/hash_tables.h"
 #include "search/poll.h"
 #include "search/root_lines.h"
@@ -27,6 +28,7 @@ void setUpCleanPosition(const char* fen) {
   setBoardFromFen(fen);
   recordSetupPosition();
   clearHashTables();
+  clearModernTables();
   std::memset(killerMove, 0, sizeof(killerMove));
   std::memset(historyTable, 0, sizeof(historyTable));
   std::memset(pvTable, 0, sizeof(pvTable));

@@ -9,13 +9,12 @@
 
 #include "annotate/pgn_game.h"
 #include "annotate/position_text.h"
-#include "annotate/search_choice.h"
 
-// Either a depth or a move time (milliseconds); the search to review with.
+// Either a depth or a move time (milliseconds). The search reviewed with is
+// the one --search chose (modern/search_mode.h).
 struct ReviewLimits {
   int depth = 0;
   int moveTimeMs = 0;
-  int search = SEARCH_CLASSIC;  // search_choice.h
 };
 
 // The better lines are cut after this many moves.

@@ -58,7 +58,7 @@ int cleanComment(const char* text, int length, char* out, int room) {
       blank = n > 0;
       continue;
     }
-    if (c == '}' || (c >= 0 && c < ' ') || c == 127) continue;
+    if (c == '}' || static_cast<unsigned char>(c) < ' ' || c == 127) continue;
     if (blank && n < room - 2) out[n++] = ' ';
     blank = false;
     out[n++] = c;

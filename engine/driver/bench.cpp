@@ -10,6 +10,8 @@
 #include "driver/number_text.h"
 #include "driver/settings.h"
 #include "driver/startup.h"
+#include "modern/deepen.h"
+#include "modern/search_mode.h"
 #include "platform/clock.h"
 #include "search/hash_tables.h"
 #include "search/poll.h"
@@ -38,9 +40,12 @@ const char* const benchPositions[BENCH_POSITION_COUNT] = {
     "8/8/4k3/3Nn3/3nN3/4K3/8/8 w - - 0 1",
 };
 
+int benchDefaultDepth() { return searchMode == SEARCH_MODERN ? MODERN_BENCH_DEFAULT_DEPTH : BENCH_DEFAULT_DEPTH; }
+
 bool setUpBenchPosition(const char* fen) {
   if (!setBoardFromFen(fen)) return false;
   clearHashTables();
+  if (searchMode == SEARCH_MODERN) clearModernTables();
   std::memset(killerMove, 0, sizeof(killerMove));
   std::memset(historyTable, 0, sizeof(historyTable));
   std::memset(pvTable, 0, sizeof(pvTable));
@@ -64,7 +69,9 @@ uint64_t benchSearch(int depth) {
   softTimeLimit = hardTimeLimit = ~0ull;
   searchStartMs = wallClockMs();
   const int side = board.sideToMove;
-  deepen(checkersOf(board.kingSquare[side], side), side, clampDepthLimit(depth));
+  const Bitboard checkers = checkersOf(board.kingSquare[side], side);
+  if (searchMode == SEARCH_MODERN) modernDeepen(checkers, side, clampDepthLimit(depth), 1, everyRootMove);
+  else deepen(checkers, side, clampDepthLimit(depth));
 
   postThinking = savedPost;
   inputPollEnabled = savedPoll;
@@ -106,7 +113,7 @@ void runBench(int depth) {
 }
 
 int benchCommandLine(int argc, char** argv) {
-  int depth = BENCH_DEFAULT_DEPTH;
+  int depth = benchDefaultDepth();
   if (argc > 2 && !readDecimal(argv[2], &depth)) {
     std::fprintf(stderr, "quorvane bench: DEPTH must be a number, not %s\n", argv[2]);
     return 2;

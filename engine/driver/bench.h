@@ -9,14 +9,19 @@
 
 constexpr int BENCH_POSITION_COUNT = 16;
 constexpr int BENCH_DEFAULT_DEPTH = 10;
+// The modern search goes deeper in the same time: its bench searches to this.
+constexpr int MODERN_BENCH_DEFAULT_DEPTH = 13;
 extern const char* const benchPositions[BENCH_POSITION_COUNT];
 
+// The depth of a bench without one: that of the search mode in use.
+int benchDefaultDepth();
+
 // Sets up the FEN position with cleared hash tables, killers, history and
-// line; false for a refused FEN.
+// line (the modern search's too, in its mode); false for a refused FEN.
 bool setUpBenchPosition(const char* fen);
 
 // Searches the position set up to depth (brought into 1..63), one line over
-// every root move, with the threads in use, no book, no clock, no input and
+// every root move, with the search mode and the threads in use, no book, no clock, no input and
 // no output; returns its nodes (main search and quiescence, all threads). The
 // board is left at the position.
 uint64_t benchSearch(int depth);
@@ -35,6 +40,6 @@ extern int benchHashMegabytes;
 extern int benchPositionLimit;
 
 // "quorvane bench [DEPTH]": builds the tables (no book) and runs the bench at
-// DEPTH, BENCH_DEFAULT_DEPTH without one; returns the exit status, 0, or 2
+// DEPTH, benchDefaultDepth() without one; returns the exit status, 0, or 2
 // for a DEPTH that is no number.
 int benchCommandLine(int argc, char** argv);

@@ -1,10 +1,11 @@
-// Thread count and hash size from the command line.
+// Thread count, hash size and search mode from the command line.
 #include "driver/search_options.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "driver/number_text.h"
+#include "modern/search_mode.h"
 #include "search/hash_tables.h"
 #include "search/search_threads.h"
 
@@ -24,6 +25,15 @@ bool readSetting(const char* text, int min, int max, int* value) {
 bool takeSearchSwitches(int& argc, char** argv) {
   int kept = 1;
   for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--search") == 0) {
+      const char* mode = i + 1 < argc ? argv[++i] : nullptr;
+      if (!readSearchMode(mode, &searchMode)) {
+        searchMode = SEARCH_CLASSIC;
+        std::fprintf(stderr, "quorvane: --search takes classic or modern%s%s; searching with classic\n",
+                     mode ? ", not " : "", mode ? mode : "");
+      }
+      continue;
+    }
     const bool threads = std::strcmp(argv[i], "--threads") == 0;
     const bool hash = std::strcmp(argv[i], "--hash") == 0;
     if (!threads && !hash) {

@@ -1,13 +1,16 @@
-// The search's thread count and hash size from the command line: the
-// "--threads N" and "--hash MB" switches, the only way xboard mode has to
-// them, and the starting values of UCI mode's Threads and Hash options.
+// The search's thread count, hash size and search mode from the command
+// line: the "--threads N", "--hash MB" and "--search classic|modern"
+// switches, the only way xboard mode has to them, and the starting values of
+// UCI mode's Threads, Hash and Search options.
 #pragma once
 
-// Removes "--threads N" and "--hash MB" from the command line wherever they
-// stand (argc and argv are compacted). The hash size is taken for the tables'
-// first allocation at start-up; the thread count waits for
-// startSearchThreads. Returns false, after a message on standard error, when
-// a switch lacks its number or the number is out of range.
+// Removes "--threads N", "--hash MB" and "--search MODE" from the command
+// line wherever they stand (argc and argv are compacted). The hash size is
+// taken for the tables' first allocation at start-up; the thread count waits
+// for startSearchThreads; the mode holds from now on. Returns false, after a
+// message on standard error, when a switch lacks its number or the number is
+// out of range. A mode other than classic or modern is refused on standard
+// error and the search stays the classic one.
 bool takeSearchSwitches(int& argc, char** argv);
 
 // Creates the helpers the command line asked for (after start-up).

@@ -12,6 +12,7 @@
 #include "driver/root_moves.h"
 #include "driver/settings.h"
 #include "eval/eval_tables.h"
+#include "modern/search.h"
 #include "platform/cpu_check.h"
 #include "platform/process_seed.h"
 #include "search/hash_tables.h"
@@ -33,7 +34,10 @@ void initCoreTables() {
   }
 }
 
-void initLateTables() { initSquareValueTables(); }
+void initLateTables() {
+  initSquareValueTables();
+  initModernSearch();
+}
 
 void applyCommandLine(int argc, char** argv) {
   if (argc < 2 || std::strncmp(argv[1], "-sd", 3) != 0) return;

@@ -6,7 +6,8 @@
 // hash tables, attack tables, castling masks, pawn tables and masks).
 void initCoreTables();
 
-// Builds the tables that come after the book (evaluation square values).
+// Builds the tables that come after the book (evaluation square values, the
+// modern search's reductions).
 void initLateTables();
 
 // The whole start-up sequence of the program, command line included.

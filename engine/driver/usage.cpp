@@ -17,10 +17,10 @@
 namespace {
 void printUsage() {
   std::printf(
-      "Usage: quorvane [-sd [DEPTH [FEN]]] [--threads N] [--hash MB] [--elo N]\n"
-      "       quorvane --uci [--threads N] [--hash MB] [--elo N]\n"
-      "       quorvane bench [DEPTH]\n"
-      "       quorvane annotate [--movetime MS | --depth N] [--search classic] [--json]\n"
+      "Usage: quorvane [-sd [DEPTH [FEN]]] [--threads N] [--hash MB] [--search MODE] [--elo N]\n"
+      "       quorvane --uci [--threads N] [--hash MB] [--search MODE] [--elo N]\n"
+      "       quorvane [--search MODE] bench [DEPTH]\n"
+      "       quorvane annotate [--movetime MS | --depth N] [--search MODE] [--json]\n"
       "                [--threads N] [--hash MB] [FILE.pgn ...]\n"
       "       quorvane --help | --version\n"
       "\n"
@@ -31,9 +31,9 @@ void printUsage() {
       "  -sd [DEPTH [FEN]]  unlimited clock and search depth DEPTH; with FEN, start\n"
       "                     from that position and wait for \"go\"\n"
       "  --uci              speak the UCI protocol instead of xboard\n"
-      "  bench [DEPTH]      search the bench positions to DEPTH (default 10) with one\n"
-      "                     thread and the default hash, print the node total and\n"
-      "                     the speed, and exit\n"
+      "  bench [DEPTH]      search the bench positions to DEPTH (default 10, 13 with\n"
+      "                     --search modern) with one thread and the default hash,\n"
+      "                     print the node total and the speed, and exit\n"
       "  annotate [FILE.pgn ...]\n"
       "                     review every game of the files (standard input without\n"
       "                     one) and write each as annotated PGN: evaluations,\n"
@@ -44,12 +44,13 @@ void printUsage() {
       "  --movetime MS      annotate: search each position MS milliseconds (default\n"
       "                     %d)\n"
       "  --depth N          annotate: search each position to depth N instead\n"
-      "  --search classic   annotate: the search to review with\n"
       "  --json             annotate: a line of JSON per game instead of PGN\n"
       "  --threads N        search with N threads (1 to %d, default 1)\n"
       "  --hash MB          hash tables of MB megabytes together (%d to %d,\n"
-      "                     default %d); in UCI mode the Threads and Hash options\n"
-      "                     start from these values\n"
+      "                     default %d)\n"
+      "  --search MODE      think with the classic search (the default) or the\n"
+      "                     modern one; in UCI mode the Threads, Hash and Search\n"
+      "                     options start from these values\n"
       "  --elo N            play at a level of about N Elo (%d to %d) instead of\n"
       "                     full strength\n"
       "  --help             print this text and exit\n"
@@ -77,7 +78,7 @@ bool answerInfoSwitch(int argc, char** argv) {
 
 void warnUnknownSwitches(int argc, char** argv) {
   // A typo such as "--thread 4" would otherwise go unnoticed.
-  static const char* const known[] = {"--uci", "--threads", "--hash", "--elo", "--help", "--version"};
+  static const char* const known[] = {"--uci", "--threads", "--hash", "--search", "--elo", "--help", "--version"};
   for (int i = 1; i < argc; i++) {
     if (std::strncmp(argv[i], "--", 2) != 0) continue;
     bool isKnown = false;

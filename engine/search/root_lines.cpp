@@ -60,6 +60,12 @@ void sortLines(RootLine* lines, int count) {
 }
 }  // namespace
 
+int classicRootSearch(Bitboard checkers, int side, int depth) {
+  return alphaBeta(checkers, side, depth, 0, -MATE_SCORE, MATE_SCORE, 1, 0);
+}
+
+RootPassSearch rootPassSearch = classicRootSearch;
+
 int rootMovesInSet(Bitboard checkers, int side, const RootMoveSet& moves) {
   generateMoves(checkers, side, 0, true, true);
   int n = 0;
@@ -82,7 +88,7 @@ int searchRootLines(Bitboard checkers, int side, int depth, int lines, const Roo
   for (int pass = 0; pass < lines; pass++) {
     if (pass > 0) seedPass();
     rootMoveSet = restricted || pass > 0 ? &passSet : nullptr;
-    value = alphaBeta(checkers, side, depth, 0, -MATE_SCORE, MATE_SCORE, 1, 0);
+    value = rootPassSearch(checkers, side, depth);
     rootMoveSet = nullptr;
     if (pvLength[0] == 0) break;  // aborted before this pass found a move
     takeLine(found[n++], value);

@@ -69,6 +69,14 @@ extern SEARCH_THREAD_LOCAL int rootLineCount;
 // last when the search stopped in the middle of its pass.
 extern SEARCH_THREAD_LOCAL int finishedRootLines;
 
+// The search of the root for one pass of searchRootLines, with the full
+// window: the classic alpha-beta search (classicRootSearch) unless the think
+// has put another search here. Set between searches only; every search
+// thread reads it.
+using RootPassSearch = int (*)(Bitboard checkers, int side, int depth);
+extern RootPassSearch rootPassSearch;
+int classicRootSearch(Bitboard checkers, int side, int depth);
+
 // How many moves of side the set lets the root search (all legal moves when
 // allowedCount is 0). Overwrites the ply-0 move list.
 int rootMovesInSet(Bitboard checkers, int side, const RootMoveSet& moves);

@@ -12,6 +12,8 @@
 #include "driver/root_moves.h"
 #include "driver/settings.h"
 #include "eval/evaluate.h"
+#include "modern/deepen.h"
+#include "modern/search_mode.h"
 #include "movegen/movegen.h"
 #include "platform/clock.h"
 #include "search/alpha_beta.h"
@@ -159,9 +161,11 @@ RootSearch searchRootMove(Bitboard checkers, int side, int depthLimit, bool useB
       return result;
     }
   }
-  // A level weighs its own candidates among the root moves, on one thread.
-  result.elapsedMs = strengthLimited ? deepenAtLevel(checkers, side, depthLimit, moves)
-                                     : deepen(checkers, side, depthLimit, lines, moves);
+  // A level weighs its own candidates among the root moves, on one thread,
+  // with the classic search; full strength thinks with the search chosen.
+  if (strengthLimited) result.elapsedMs = deepenAtLevel(checkers, side, depthLimit, moves);
+  else if (searchMode == SEARCH_MODERN) result.elapsedMs = modernDeepen(checkers, side, depthLimit, lines, moves);
+  else result.elapsedMs = deepen(checkers, side, depthLimit, lines, moves);
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include "driver/number_text.h"
 #include "driver/settings.h"
 #include "driver/version.h"
+#include "modern/search_mode.h"
 #include "search/hash_tables.h"
 #include "search/poll.h"
 #include "search/search_threads.h"
@@ -40,6 +41,8 @@ void identify() {
   std::printf("option name Threads type spin default %d min 1 max %d\n", searchThreadCount(), MAX_SEARCH_THREADS);
   std::printf("option name Hash type spin default %d min %d max %d\n", hashMegabytes, MIN_HASH_MB, MAX_HASH_MB);
   std::printf("option name Clear Hash type button\n");
+  // The default is the mode in force: that of --search.
+  std::printf("option name Search type combo default %s var classic var modern\n", searchModeName(searchMode));
   std::printf("uciok\n");
 }
 
@@ -80,7 +83,7 @@ UciCommand handleLine(const UciLine& command) {
     if (std::strcmp(word, "bench") == 0) {
       // For testing tools: the bench as on the command line; it leaves the
       // tables cleared and the start position set up.
-      int depth = BENCH_DEFAULT_DEPTH;
+      int depth = benchDefaultDepth();
       readDecimal(p, &depth);
       runBench(depth < uciBenchDepthCap ? depth : uciBenchDepthCap);
       uciForgetPosition();

@@ -9,6 +9,8 @@
 #include "driver/number_text.h"
 #include "driver/search_options.h"
 #include "driver/settings.h"
+#include "modern/deepen.h"
+#include "modern/search_mode.h"
 #include "search/hash_tables.h"
 #include "search/search_threads.h"
 #include "search/strength.h"
@@ -129,6 +131,11 @@ void uciSetOption(const char* args) {
                   hashMegabytes);
   } else if (sameWord(name, "Clear Hash")) {
     clearHashTables();
+    clearModernTables();
+  } else if (sameWord(name, "Search")) {
+    // Read at the start of each search: the game goes on with the other one.
+    if (!readSearchMode(value, &searchMode))
+      std::printf("info string Search takes the values classic and modern; it stays %s\n", searchModeName(searchMode));
   } else {
     std::printf("info string unknown option: %s\n", shownWord(name).text);
   }
