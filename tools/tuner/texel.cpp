@@ -1,7 +1,8 @@
 // Texel's method: the mean squared error between each sampled position's
 // game result and sigmoid(K * evaluation), minimised first over K and then
 // over every weight by a local search (each half of each weight moved by a
-// step while that lowers the error, the step halved when no weight moves).
+// step while that lowers the error, the step halved when no weight moves),
+// until the error of a check set kept out of the fit stops falling.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,8 @@
 namespace {
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr int FIRST_STEP = 8;
+// Rounds in a row without a better check error that end the fit.
+constexpr int PATIENCE = 2;
 
 struct Sample {
   BoardState position;
@@ -98,7 +101,12 @@ int tuneWeights(const char* gamesPath, const char* outPath, int threads, int rou
   double best = errorOf(samples, k, threads);
   std::fprintf(stderr, "%zu positions (%zu to check), K %.4f, error %.6f, check %.6f\n", samples.size(),
                check.size(), k, best, errorOf(check, k, threads));
-  for (int step = FIRST_STEP, round = 0; step >= 1 && round < rounds; round++) {
+  // The fit stops where the check set's error stops falling: the table kept
+  // is the one of the best check error.
+  double bestCheck = errorOf(check, k, threads);
+  EvalWeights bestWeights = evalWeights;
+  int worseRounds = 0;
+  for (int step = FIRST_STEP, round = 0; step >= 1 && round < rounds && worseRounds < PATIENCE; round++) {
     int moved = 0;
     for (const EvalWeightGroup& g : evalWeightGroups) {
       for (int i = 0; i < g.count; i++) {
@@ -117,13 +125,23 @@ int tuneWeights(const char* gamesPath, const char* outPath, int threads, int rou
         }
       }
     }
+    const double checkError = errorOf(check, k, threads);
     std::fprintf(stderr, "round %d, step %d: %d moves, error %.6f, check %.6f\n", round + 1, step, moved, best,
-                 errorOf(check, k, threads));
-    if (!writeWeights(outPath)) {
-      std::fprintf(stderr, "quorvane_tuner: cannot write %s\n", outPath);
-      return 1;
+                 checkError);
+    if (checkError < bestCheck) {
+      bestCheck = checkError;
+      bestWeights = evalWeights;
+      worseRounds = 0;
+    } else {
+      worseRounds++;
     }
     if (moved == 0) step /= 2;
   }
+  evalWeights = bestWeights;
+  if (!writeWeights(outPath)) {
+    std::fprintf(stderr, "quorvane_tuner: cannot write %s\n", outPath);
+    return 1;
+  }
+  std::fprintf(stderr, "kept the table of check error %.6f\n", bestCheck);
   return 0;
 }
