@@ -20,7 +20,7 @@
 
 namespace {
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-constexpr int FIRST_STEP = 8;
+constexpr int FIRST_STEP = 4;
 // Rounds in a row without a better check error that end the fit.
 constexpr int PATIENCE = 2;
 
@@ -112,8 +112,14 @@ int tuneWeights(const char* gamesPath, const char* outPath, int threads, int rou
       for (int i = 0; i < g.count; i++) {
         for (int half = 0; half < (g.middleGameOnly ? 1 : 2); half++) {
           const Score unit = half == 0 ? S(1, 0) : S(0, 1);
+          // Square tables move a square and its mirror across the board's
+          // middle together: the games are too few to tell the wings apart,
+          // and a table fitted square by square learns their noise.
+          const int mirror = g.count == 64 ? i ^ 7 : i;
+          if (mirror < i) continue;
           for (const int direction : {1, -1}) {
             g.first[i] += unit * (step * direction);
+            if (mirror != i) g.first[mirror] += unit * (step * direction);
             const double e = errorOf(samples, k, threads);
             if (e < best) {
               best = e;
@@ -121,6 +127,7 @@ int tuneWeights(const char* gamesPath, const char* outPath, int threads, int rou
               break;
             }
             g.first[i] -= unit * (step * direction);
+            if (mirror != i) g.first[mirror] -= unit * (step * direction);
           }
         }
       }
