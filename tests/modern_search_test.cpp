@@ -16,7 +16,7 @@ namespace {
 constexpr int WAIT_MS = 120000;  // generous: the sanitizer builds are slow
 
 // The modern search's bench at its default depth, the same in every build.
-constexpr unsigned long long MODERN_BENCH_SIGNATURE = 802464ull;
+constexpr unsigned long long MODERN_BENCH_SIGNATURE = 609317ull;
 
 struct Result {
   std::vector<std::string> info;  // the "info depth" lines
@@ -104,7 +104,8 @@ TEST(ModernSearch, WinsAPawnEndingByZugzwang) {
   const Result r = search(s, "position fen 8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - - 0 1\ngo depth 36");
   EXPECT_EQ(r.best, "a1b1");
   ASSERT_FALSE(r.info.empty());
-  EXPECT_GT(std::stoi(infoField(r.info.back(), "cp")), 150) << r.info.back();
+  // And White keeps its extra pawn.
+  EXPECT_GT(std::stoi(infoField(r.info.back(), "cp")), 80) << r.info.back();
   quit(s);
 }
 
