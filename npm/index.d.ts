@@ -6,6 +6,8 @@ export interface EngineOptions {
   protocol?: 'uci' | 'xboard';
   /** The whole command line instead of the protocol's, e.g. ['--uci', '--hash', '64']. */
   args?: string[];
+  /** The search to think with: 'classic' (the default) or 'modern' (the UCI option Search then starts from it). */
+  search?: 'classic' | 'modern';
   /** false: start without the opening book. */
   book?: boolean;
   /** Called with each line of standard output, without its line end. */
@@ -82,8 +84,8 @@ export interface ReviewOptions {
   depth?: number;
   /** ... or this many milliseconds (default 1000). */
   movetime?: number;
-  /** The search to review with: 'classic'. */
-  search?: string;
+  /** The search to review with: 'classic' (the default) or 'modern'. */
+  search?: 'classic' | 'modern';
   /** Search threads (the review is then no longer the same from run to run). */
   threads?: number;
   /** Hash tables in megabytes. */

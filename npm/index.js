@@ -15,7 +15,10 @@ function startEngine(options = {}) {
   const threads = options.threads !== undefined ? !!options.threads : typeof SharedArrayBuffer === 'function';
   const name = threads ? 'quorvane-threads' : 'quorvane';
   const protocolArgs = options.protocol === 'xboard' ? [] : ['--uci'];
-  const args = options.args || protocolArgs;
+  // The search, as the switch of the native command line; the UCI option
+  // Search starts from it.
+  const searchArgs = options.search !== undefined ? ['--search', String(options.search)] : [];
+  const args = [...(options.args || protocolArgs), ...searchArgs];
   const listeners = new Set();
   const errorListeners = new Set();
   if (options.onLine) listeners.add(options.onLine);

@@ -64,19 +64,21 @@ try {
 const { startEngine } = require('quorvane');
 (async () => {
   for (const threads of [false, true]) {
-    const engine = startEngine({ threads });
+    const engine = startEngine(threads ? { threads } : { threads, search: 'modern' });
+    // Both asked for before the lines come, which come at once.
+    const idLine = engine.nextLine('id name'), searchLine = engine.nextLine('option name Search');
     engine.send('uci');
-    const id = await engine.nextLine('id name');
+    const id = await idLine, search = await searchLine;
     engine.send('go depth 3');
     const best = await engine.nextLine(/^bestmove /);
     engine.send('quit');
-    console.log(threads, id, best.split(' ')[0], await engine.exited);
+    console.log(threads, id, search.split(' ').slice(5, 7).join(' '), best.split(' ')[0], await engine.exited);
   }
 })();
 `);
   const api = execFileSync('node', ['api.js'], { cwd: user, encoding: 'utf8', timeout: 120000 }).trim().split('\n');
   assert.deepEqual(api.map((l) => l.replace(/Quorvane \S+/, 'Quorvane')),
-    ['false id name Quorvane bestmove 0', 'true id name Quorvane bestmove 0']);
+    ['false id name Quorvane default modern bestmove 0', 'true id name Quorvane default classic bestmove 0']);
   console.log('npm package: passed');
 } finally {
   rmSync(work, { recursive: true, force: true });

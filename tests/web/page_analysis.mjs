@@ -42,6 +42,10 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
       T.check(fill !== "" && fill !== "50%", `the evaluation bar moved (${fill})`)
       const sent = (await T.engineLines(page, logStart)).filter((l) => l.startsWith("> "))
       T.check(sent.includes("> setoption name MultiPV value 3") && sent.includes("> go infinite"), "MultiPV 3 and go infinite sent")
+      const searchSet = sent.slice(0, sent.indexOf("> go infinite")).filter((l) => l.startsWith("> setoption name Search ")).pop()
+      T.check(!(await page.$eval("#search-label", (l) => l.hidden)) && (await page.$eval("#search", (e) => e.value)) === "modern",
+        "the choice of search shown, the modern one by default")
+      T.check(searchSet === "> setoption name Search value modern", `the modern search set before the analysis (${searchSet})`)
     }
     await sleep(500)
     await page.click("#analyse")
@@ -53,6 +57,20 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   console.log(`stop answered after ${stops.join(", ")} ms`)
   // The median of three: one scheduling hiccup of a loaded machine is no fault of the page.
   T.check(stops[1] < 200, `"stop" during go infinite answered within 200 ms (median ${stops[1]} ms)`)
+
+  // The classic search chosen: the next analysis runs with it.
+  const beforeClassic = (await T.engineLines(page)).length
+  await T.setSettings(page, {search: "classic"})
+  await page.click("#analyse")
+  await T.waitState(page, ["analysing"])
+  await page.waitForFunction((f) => window.quorvane.log.slice(f).includes("> go infinite"), {timeout: 30000}, beforeClassic)
+  const classicSent = (await T.engineLines(page, beforeClassic)).filter((l) => l.startsWith("> "))
+  T.check(classicSent.indexOf("> setoption name Search value classic") >= 0 &&
+    classicSent.indexOf("> setoption name Search value classic") < classicSent.indexOf("> go infinite"),
+    `the classic search set before the next analysis: ${classicSent.join(" | ")}`)
+  await page.click("#analyse")
+  await T.waitState(page, ["human"])
+  await T.setSettings(page, {search: "modern"})
 
   if (build === "threads") {
     // The page's Threads setting (by default as many as the machine has

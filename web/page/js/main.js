@@ -91,6 +91,7 @@ function playOptions() {
   option("MultiPV", 1)
   option("UCI_LimitStrength", limited)
   if (limited) option("UCI_Elo", settings.strength)
+  option("Search", settings.search)
   if (build === "threads") option("Threads", settings.threads)
 }
 
@@ -272,6 +273,7 @@ async function startAnalysis() {
   option("UCI_LimitStrength", false)
   option("UCI_AnalyseMode", true)
   option("MultiPV", settings.lines)
+  option("Search", settings.search)
   if (build === "threads") option("Threads", settings.threads)
   engine.send(game.positionCommand())
   if (over()) { setState("analysing"); return }
@@ -562,6 +564,13 @@ async function start() {
   const strength = $("strength")
   for (let e = elo.min; e <= elo.max; e += 100) strength.append(new Option(`Level ${e}`, String(e)))
   bindSetting("strength", "strength", (v) => (v === "full" ? "full" : String(number(elo.min, elo.max)(v) ?? elo.min)))
+  // An engine that offers a second search: the modern one by default, the
+  // classic one for those who want to play it (levels up to 2000 always
+  // play the classic one).
+  if (engine.options.has("Search")) {
+    $("search-label").hidden = false
+    bindSetting("search", "search", (v) => (v === "classic" ? "classic" : "modern"), () => { if (analysing) afterChange() })
+  }
   if (build === "threads") {
     const t = engine.range("Threads") || {min: 1, max: 1}
     $("threads").max = String(t.max)

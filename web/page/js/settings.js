@@ -4,6 +4,7 @@ const KEY = "quorvane.settings"
 export const defaults = {
   color: "w",
   strength: "full",     // "full" or an Elo figure as a string
+  search: "modern",     // "modern" or "classic", where the engine offers the choice
   timeMode: "move",     // "move" or "clock"
   moveTime: 1,          // seconds
   clockMinutes: 5,
