@@ -202,10 +202,18 @@ std::vector<std::string> splitLines(const std::string& text) {
 std::string withoutTimes(const std::string& line) {
   static const std::regex thinkingTime(R"(^([ \d]\d [ \-\d]{4}\d) [ \d]{5}\d (.*)$)");
   static const std::regex summaryTime(R"( cs: \d+ knps: \d+$)");
-  static const std::regex uciTime(R"(^(info depth .* )nps \d+ time \d+ )");
+  static const std::regex uciTime(R"(^(info depth .* )nps \d+ (hashfull \d+ )?time \d+ )");
   std::string s = std::regex_replace(line, thinkingTime, "$1 cs $2");
   s = std::regex_replace(s, summaryTime, "");
   return std::regex_replace(s, uciTime, "$1");
+}
+
+std::vector<std::string> untimedLines(const std::string& out) {
+  std::vector<std::string> lines;
+  for (const std::string& line : splitLines(out)) {
+    if (line.rfind("info currmove ", 0) != 0) lines.push_back(withoutTimes(line));
+  }
+  return lines;
 }
 
 std::vector<PerftCase> loadPerftFile(const std::string& path) {
