@@ -331,6 +331,19 @@ int endSession(EngineSession& s, int timeoutMs) {
       break;
     }
   }
+  // What the engine wrote between the last look and its exit (its last
+  // lines, when it wrote them and exited at once) is still in the pipe. Only
+  // what is there is taken, for a second at most: the end of the pipe may be
+  // held up by a process the engine left behind (the wine server).
+  const auto drainDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < drainDeadline) {
+    char buf[4096];
+    pollfd fd = {s.fromEngine, POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0) break;
+    const ssize_t n = read(s.fromEngine, buf, sizeof(buf));
+    if (n <= 0) break;
+    appendOutput(s.out, buf, static_cast<size_t>(n));
+  }
   close(s.fromEngine);
   s.fromEngine = -1;
   return status;
