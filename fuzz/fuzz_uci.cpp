@@ -9,9 +9,9 @@
 // (quiescence nodes too) is stopped at its next poll as a clock would stop
 // it, and after 32 polls in one input every search stops at its first poll;
 // a level's wait for a person's time ends at its second poll. The tables are
-// of 1 MB, a bench searches its first position at depth 1 on
-// them, and "ucinewgame" loads the fixed book: an input takes about a
-// millisecond.
+// of 1 MB and cleared for each input, a bench searches its first position
+// at depth 1 on them, and "ucinewgame" loads the fixed book: an input takes
+// about a millisecond.
 //
 // Checked beyond the sanitizers: every output line is a UCI reply of
 // printable characters (or a line of the bench, after "bench"); each "go" prints exactly one bestmove, as the last
@@ -20,7 +20,8 @@
 // only without a legal move or at the history's last ply); every "isready",
 // in the loop or during a search, is answered by one readyok in the step in
 // which its line became whole (a last line without a line end becomes whole
-// when the end of input is read); the board stays consistent.
+// when the end of input is read); only a search reads past the line of its
+// step; the board stays consistent.
 #include <sys/mman.h>
 #include <unistd.h>
 
