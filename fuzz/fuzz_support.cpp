@@ -11,7 +11,9 @@
 #include "driver/book.h"
 #include "movegen/movegen.h"
 #include "search/hash_tables.h"
+#include "search/search_tables.h"
 #include "search/search_threads.h"
+#include "search/strength.h"
 
 namespace {
 // The move-tree walk keeps to its own list slots, clear of the search's
@@ -214,6 +216,11 @@ void checkMoveTree(int colour, int depth) {
 void useFuzzTables() {
   resizeHashTables(FUZZ_HASH_MB);
   setSearchThreadCount(1);
+  clearHashTables();
+  std::memset(killerMove, 0, sizeof(killerMove));
+  std::memset(historyTable, 0, sizeof(historyTable));
+  std::memset(pvTable, 0, sizeof(pvTable));
+  seedLevelChoice(1);
 }
 
 const char* writeScratchFile(int slot, const uint8_t* data, size_t size) {

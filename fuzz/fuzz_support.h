@@ -43,9 +43,11 @@ bool isLegalMove(Move move, int colour, int slot);
 void checkMoveTree(int colour, int depth);
 
 // The tables an input of the command fuzzers runs with, whatever an earlier
-// input set: hash tables of FUZZ_HASH_MB and one search thread. Costs nothing
-// when they are already so. The unit tests that replay inputs size the tables
-// back afterwards.
+// input set: hash tables of FUZZ_HASH_MB and one search thread, and nothing
+// of an earlier input's searches (hash entries, killers, history, lines, the
+// level's choices), so that an input searches alone as it did among others
+// and a failure found in a run replays on its own. The unit tests that
+// replay inputs size the tables back afterwards.
 constexpr int FUZZ_HASH_MB = 1;
 void useFuzzTables();
 

@@ -9,17 +9,19 @@
 // (quiescence nodes too) is stopped at its next poll as a clock would stop
 // it, and after 32 polls in one input every search stops at its first poll;
 // a level's wait for a person's time ends at its second poll. The tables are
-// of 1 MB, a bench searches its first position at depth 1 on
-// them, and "ucinewgame" loads the fixed book: an input takes about a
-// millisecond.
+// of 1 MB and cleared for each input, a bench searches its first position
+// at depth 1 on them, and "ucinewgame" loads the fixed book: an input takes
+// about a millisecond.
 //
 // Checked beyond the sanitizers: every output line is a UCI reply of
 // printable characters (or a line of the bench, after "bench"); each "go" prints exactly one bestmove, as the last
 // line of its step, and nothing else prints one; every bestmove, ponder
 // move and principal variation is legal from the position searched (0000
-// only without a legal move or at the history's last ply); every "isready"
-// read, in the loop or during a search, is answered by one readyok; the
-// board stays consistent.
+// only without a legal move or at the history's last ply); every "isready",
+// in the loop or during a search, is answered by one readyok in the step in
+// which its line became whole (a last line without a line end becomes whole
+// when the end of input is read); only a search reads past the line of its
+// step; the board stays consistent.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -56,12 +58,57 @@ unsigned pollsBetweenArrivals = 1, bytesPerArrival = 1, pollsSinceArrival = 0;
 int searchPolls = 0, inputPolls = 0;
 uint64_t nodesAtLastPoll = ~0ull;
 
+// The command word of a line as both UCI parsers find it: the first known
+// word, unknown words before it skipped.
+const char* commandOf(const char* text, size_t length) {
+  static const char* const words[] = {"uci",  "isready", "ucinewgame", "setoption", "position", "go",
+                                      "quit", "stop",    "ponderhit",  "debug",     "register", "bench"};
+  static char word[32];
+  size_t at = 0;
+  while (at < length) {
+    while (at < length && isBlank(text[at])) at++;
+    size_t n = 0;
+    while (at < length && !isBlank(text[at])) {
+      if (n < sizeof(word) - 1) word[n++] = text[at];
+      at++;
+    }
+    word[n] = 0;
+    for (const char* w : words) {
+      if (n && std::strcmp(word, w) == 0) return w;
+    }
+  }
+  return "";
+}
+
+// Lines are whole as the engine's line assembly sees them: when their line
+// end is handed out, and a last line without one when the end of input is
+// (its last byte alone does not end it: more of it could still come). The
+// lines and the "isready" lines among them are counted; a NUL byte ends a
+// line's text.
+size_t lineStart = 0;
+bool endGiven = false;
+int wholeLines = 0, wholeIsreadyLines = 0;
+
+void lineMadeWhole(size_t end) {
+  const char* text = reinterpret_cast<const char*>(input + lineStart);
+  const void* nul = std::memchr(text, 0, end - lineStart);
+  const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : end - lineStart;
+  if (std::strcmp(commandOf(text, length), "isready") == 0) wholeIsreadyLines++;
+  wholeLines++;
+  lineStart = end + 1;
+}
+
 // The input source. In the loop (uciReadLine) every byte is there when it
 // is asked for; a search asks waiting() at each poll, and only then do new
 // bytes arrive.
 int fuzzNextByte() {
-  if (taken >= inputSize) return EOF;
+  if (taken >= inputSize) {
+    if (!endGiven && lineStart < inputSize) lineMadeWhole(inputSize);
+    endGiven = true;
+    return EOF;
+  }
   if (arrived <= taken) arrived = taken + 1;
+  if (input[taken] == '\n') lineMadeWhole(taken);
   return input[taken++];
 }
 
@@ -193,52 +240,9 @@ int checkLine(const char* line, size_t length, UciCommand done, int* readyoks) {
   return 1;
 }
 
-// The command word of a line as both UCI parsers find it: the first known
-// word, unknown words before it skipped.
-const char* commandOf(const char* text, size_t length) {
-  static const char* const words[] = {"uci",  "isready", "ucinewgame", "setoption", "position", "go",
-                                      "quit", "stop",    "ponderhit",  "debug",     "register", "bench"};
-  static char word[32];
-  size_t at = 0;
-  while (at < length) {
-    while (at < length && isBlank(text[at])) at++;
-    size_t n = 0;
-    while (at < length && !isBlank(text[at])) {
-      if (n < sizeof(word) - 1) word[n++] = text[at];
-      at++;
-    }
-    word[n] = 0;
-    for (const char* w : words) {
-      if (n && std::strcmp(word, w) == 0) return w;
-    }
-  }
-  return "";
-}
-
-// The "isready" lines that were completed while the bytes [from, to) were
-// taken: whole lines whose line end is among them, and a last one without
-// its line end once the input has ended. A line may have begun before from,
-// taken in pieces by an earlier search. The first such line is skipped when
-// skipFirst is set. A NUL byte ends a line's text.
-int isreadyLines(size_t from, size_t to, bool skipFirst) {
-  size_t start = from;
-  while (start > 0 && input[start - 1] != '\n') start--;
-  int count = 0;
-  while (start < to) {
-    size_t end = start;
-    while (end < to && input[end] != '\n') end++;
-    if (end >= to && to < inputSize) break;  // not whole yet
-    const char* text = reinterpret_cast<const char*>(input + start);
-    const void* nul = std::memchr(text, 0, end - start);
-    const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : end - start;
-    if (skipFirst) skipFirst = false;
-    else if (std::strcmp(commandOf(text, length), "isready") == 0) count++;
-    start = end + 1;
-  }
-  return count;
-}
-
-void checkStep(UciCommand done, size_t from, bool fromPending) {
+// linesBefore, isreadyBefore: the whole lines, and "isready" lines, before
+// the step.
+void checkStep(UciCommand done, int linesBefore, int isreadyBefore) {
   const char* out = stepOutput();
   int bestmoves = 0, readyoks = 0;
   bool bestmoveLast = false;
@@ -252,10 +256,11 @@ void checkStep(UciCommand done, size_t from, bool fromPending) {
   }
   fuzzCheck(bestmoves == (done == UCI_GO ? 1 : 0), "not one bestmove per go");
   fuzzCheck(bestmoves == 0 || bestmoveLast, "output after the bestmove");
-  // The step's own line is answered by the loop, the others by the search.
-  int expected = done == UCI_ISREADY ? 1 : 0;
-  if (done == UCI_GO) expected += isreadyLines(from, taken, !fromPending);
-  fuzzCheck(readyoks == expected, "not one readyok per isready");
+  // Only a search reads on past the step's own line, and each "isready" made
+  // whole in the step is answered in it: the step's own line by the loop,
+  // the others by the search.
+  fuzzCheck(done == UCI_GO || wholeLines - linesBefore <= 1, "a line read past the step's own");
+  fuzzCheck(readyoks == wholeIsreadyLines - isreadyBefore, "not one readyok per isready");
   checkBoardConsistent();
 }
 }  // namespace
@@ -267,6 +272,9 @@ int fuzzUciInput(const uint8_t* data, size_t size) {
   input = data + 1;
   inputSize = size - 1;
   taken = arrived = 0;
+  lineStart = 0;
+  endGiven = false;
+  wholeLines = wholeIsreadyLines = 0;
   pollsSinceArrival = 0;
   inputPolls = 0;
 
@@ -302,12 +310,11 @@ int fuzzUciInput(const uint8_t* data, size_t size) {
   startUciMode();
 
   for (;;) {
-    const size_t from = taken;
-    const bool fromPending = uciPendingLine.text[0] != 0;
+    const int linesBefore = wholeLines, isreadyBefore = wholeIsreadyLines;
     searchPolls = 0;
     nodesAtLastPoll = ~0ull;
     const UciCommand done = uciStep();
-    checkStep(done, from, fromPending);
+    checkStep(done, linesBefore, isreadyBefore);
     if (done == UCI_INPUT_END || uciQuitRequested) break;
   }
 

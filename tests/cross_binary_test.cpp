@@ -35,9 +35,7 @@ std::vector<std::string> sessionLines(const std::vector<std::string>& args, cons
   EXPECT_NE(waitForOutput(s, marker, WAIT_MS), std::string::npos) << s.out;
   sendLine(s, "quit");
   EXPECT_EQ(endSession(s), 0);
-  std::vector<std::string> lines;
-  for (const std::string& line : splitLines(s.out)) lines.push_back(withoutTimes(line));
-  return lines;
+  return untimedLines(s.out);
 }
 
 // Whether the binary (the command's last word) is a 32-bit ELF file.

@@ -234,7 +234,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 std::string withoutTimes(const std::string& line) {
   static const std::regex thinkingTime(R"(^([ \d]\d [ \-\d]{4}\d) [ \d]{5}\d (.*)$)");
   static const std::regex summaryTime(R"( cs: \d+ knps: \d+$)");
-  static const std::regex uciTime(R"(^(info depth .* )nps \d+ time \d+ )");
+  static const std::regex uciTime(R"(^(info depth .* )nps \d+ (hashfull \d+ )?time \d+ )");
   std::string s = std::regex_replace(line, thinkingTime, "$1 cs $2");
   s = std::regex_replace(s, summaryTime, "");
   return std::regex_replace(s, uciTime, "$1");
@@ -250,6 +250,14 @@ std::string infoField(const std::string& line, const std::string& name) {
 std::string infoScore(const std::string& line) {
   const std::string kind = infoField(line, "score");
   return kind + " " + infoField(line, kind);
+}
+
+std::vector<std::string> untimedLines(const std::string& out) {
+  std::vector<std::string> lines;
+  for (const std::string& line : splitLines(out)) {
+    if (line.rfind("info currmove ", 0) != 0) lines.push_back(withoutTimes(line));
+  }
+  return lines;
 }
 
 std::vector<PerftCase> loadPerftFile(const std::string& path) {
@@ -376,6 +384,19 @@ int endSession(EngineSession& s, int timeoutMs) {
       waitpid(s.pid, &wstatus, 0);
       break;
     }
+  }
+  // What the engine wrote between the last look and its exit (its last
+  // lines, when it wrote them and exited at once) is still in the pipe. Only
+  // what is there is taken, for a second at most: the end of the pipe may be
+  // held up by a process the engine left behind (the wine server).
+  const auto drainDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < drainDeadline) {
+    char buf[4096];
+    pollfd fd = {s.fromEngine, POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0) break;
+    const ssize_t n = read(s.fromEngine, buf, sizeof(buf));
+    if (n <= 0) break;
+    appendOutput(s.out, buf, static_cast<size_t>(n));
   }
   close(s.fromEngine);
   s.fromEngine = -1;

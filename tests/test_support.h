@@ -61,7 +61,8 @@ std::vector<std::string> splitLines(const std::string& text);
 
 // An output line without what changes from run to run: the time of an xboard
 // thinking line, the time and speed of the summary (kibitz) line and of a UCI
-// info line. What is left is the same for every run of one search.
+// info line, and the hash fill that a UCI info line gains once the search has
+// run a second. What is left is the same for every run of one search.
 std::string withoutTimes(const std::string& line);
 
 // The word after the name in a UCI info line ("" when the name is missing).
@@ -69,6 +70,10 @@ std::string infoField(const std::string& line, const std::string& name);
 
 // The score of an info line as text: "cp 296", "mate 1".
 std::string infoScore(const std::string& line);
+
+// The lines of an engine's output, each withoutTimes, and without the lines
+// that only a search slower than a second prints ("info currmove").
+std::vector<std::string> untimedLines(const std::string& out);
 
 // Each line of a perft EPD file: FEN and the counts by depth (index 1 = D1).
 struct PerftCase {

@@ -1110,9 +1110,10 @@ TEST(Uci, StrengthLimitOffIsTheFullSearchAndEloSwitchSetsIt) {
   const Search offAgain = uciSearch("setoption name UCI_Elo value 900\nsetoption name UCI_LimitStrength value true\n"
                                     "setoption name UCI_LimitStrength value false\n" + position,
                                     "go depth 7");
-  // Line for line but for the clock's words.
+  // Line for line but for the clock's words (and the hash fill of a search
+  // slowed past a second).
   const auto untimed = [](std::vector<std::string> lines) {
-    for (std::string& line : lines) line = std::regex_replace(line, std::regex(" nps \\d+ time \\d+"), "");
+    for (std::string& line : lines) line = withoutTimes(line);
     return lines;
   };
   EXPECT_EQ(untimed(offAgain.info), untimed(plain.info));

@@ -93,6 +93,31 @@ TEST_F(UciInput, PollingNeverWaitsForTheRestOfALine) {
   EXPECT_EQ(uciPollLine(&line), -1);
 }
 
+// A command for the loop ends the search and waits for it; the search's
+// polls while it unwinds take nothing more, so that the next command (a
+// front end sends "position" and "go" together) cannot take its place.
+TEST_F(UciInput, ALineForTheLoopEndsTheSearchAndTheRestWaitsForTheLoop) {
+  for (const char* first : {"position startpos moves e2e4", "ucinewgame", "stop", "setoption name Hash value 1"}) {
+    feed(std::string(first) + "\ngo depth 1\nisready\n");
+    startSearchInput(false, false);
+    searchAborted = 0;
+    readSearchInput();
+    EXPECT_TRUE(uciSearchEnded()) << first;
+    EXPECT_EQ(searchAborted, 1) << first;
+    const size_t takenAtEnd = taken;
+    for (int poll = 0; poll < 3; poll++) readSearchInput();
+    EXPECT_EQ(taken, takenAtEnd) << first;
+    EXPECT_STREQ(uciPendingLine.text, std::string(first) == "stop" ? "" : first);
+    UciLine line;
+    ASSERT_EQ(uciReadLine(&line), 1);
+    EXPECT_STREQ(line.text, "go depth 1") << first;
+    uciPendingLine.text[0] = 0;
+    endSearchInput();
+    searchAborted = 0;
+    pondering = 0;
+  }
+}
+
 TEST(UciEcho, OnlyPrintableCharactersAreEchoed) {
   struct Case {
     const char* text;

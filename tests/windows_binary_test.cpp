@@ -21,9 +21,7 @@ std::vector<std::string> searchLines(const std::string& fen, int depth, bool nat
   EXPECT_NE(waitForOutput(s, "kibitz", 300000), std::string::npos) << s.out;
   sendLine(s, "quit");
   EXPECT_EQ(endSession(s), 0);
-  std::vector<std::string> lines;
-  for (const std::string& line : splitLines(s.out)) lines.push_back(withoutTimes(line));
-  return lines;
+  return untimedLines(s.out);
 }
 }  // namespace
 

@@ -54,8 +54,8 @@ for t in $targets; do
     echo "fuzz_$t: ok, ${runs:-?} inputs in ${seconds} s"
     passed=$((passed + 1))
   else
-    echo "fuzz_$t: FAILED; log $log, the input is in $build/artifacts/$t/:" >&2
-    grep -E 'fuzz check failed|ERROR:|runtime error|SUMMARY|#[0-9]+ ' "$log" | head -40 >&2 || true
+    echo "fuzz_$t: FAILED; log $log, the input is in $build/artifacts/$t/ (it runs alone with ./$build/fuzz/fuzz_$t INPUT):" >&2
+    grep -E 'Seed: |fuzz check failed|ERROR:|runtime error|SUMMARY|#[0-9]+ ' "$log" | head -40 >&2 || true
     failed=$((failed + 1))
   fi
 done

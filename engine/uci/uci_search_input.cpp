@@ -84,6 +84,10 @@ void waitForSearchRelease() {
 }
 
 void readSearchInput() {
+  // Once a line has ended the search the rest waits for the loop: the search
+  // still polls while it unwinds, and a line taken then would replace the
+  // pending one ("position" followed at once by "go").
+  if (searchEnded) return;
   const int got = uciPollLine(&searchLine);
   if (got < 0) {
     uciQuitRequested = 1;  // end of input: finish as on "quit"
