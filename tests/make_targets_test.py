@@ -32,7 +32,8 @@ def write(path, text, mode=0o644):
 
 def make_tree(source_dir, work):
     """A source folder with the real Makefile, the stubbed steps appended,
-    the real tools/run_ctest.py, and node_modules up to date with its lock."""
+    the real tools/run_ctest.py, and web/ and tools/match/ with node_modules
+    up to date with their locks; returns web/'s lock and installed copy."""
     src = os.path.join(work, "src")
     with open(os.path.join(source_dir, "Makefile")) as f:
         makefile = f.read()
@@ -40,11 +41,14 @@ def make_tree(source_dir, work):
     write(os.path.join(src, "Makefile"), makefile)
     os.makedirs(os.path.join(src, "tools"))
     shutil.copy(os.path.join(source_dir, "tools", "run_ctest.py"), os.path.join(src, "tools"))
-    lock = os.path.join(src, "web", "package-lock.json")
-    installed = os.path.join(src, "web", "node_modules", ".package-lock.json")
-    write(lock, "{}\n")
-    write(installed, "{}\n")
-    os.utime(lock, (1000000000, 1000000000))
+    # The match tools' libraries (tools/match), installed and up to date:
+    # deps looks at them too.
+    for folder in ["tools/match", "web"]:
+        lock = os.path.join(src, folder, "package-lock.json")
+        installed = os.path.join(src, folder, "node_modules", ".package-lock.json")
+        write(lock, "{}\n")
+        write(installed, "{}\n")
+        os.utime(lock, (1000000000, 1000000000))
     return src, lock, installed
 
 
