@@ -178,6 +178,32 @@ export async function runPageTest(build, body) {
   }
 }
 
+// Runs each part ({name, viewport, body(page, {server, context})}) in a
+// fresh page of its own browser context (so that settings and the game one
+// part stores do not reach the next), all of them even when one fails, so
+// that a failure names every fault at once.
+export async function runPageParts(build, parts) {
+  await runPageTest(build, async ({browser, server}) => {
+    const failed = []
+    for (const {name, viewport, body} of parts) {
+      console.log(`-- ${name}`)
+      const context = await browser.createBrowserContext()
+      try {
+        const {page, problems} = await openPage(context, server.url, viewport)
+        await waitState(page, ["human"])
+        await body(page, {server, context})
+        checkClean(problems)
+      } catch (e) {
+        console.log(`FAILED ${name}: ${e.message}`)
+        await diagnose(context)
+        failed.push(name)
+      }
+      await context.close()
+    }
+    if (failed.length) throw new Error(`failed: ${failed.join(", ")}`)
+  })
+}
+
 export function checkClean(problems) {
   check(problems.length === 0, `no console error and no failed request${problems.length ? ":\n  " + problems.join("\n  ") : ""}`)
 }
