@@ -24,12 +24,11 @@ try {
   console.log(`a game of ${moves} plies (${moves + 1} positions), the single-threaded engine in Chromium`);
   for (const setting of settings) {
     await page.select('#review-limit', setting);
-    const ms = await page.evaluate(async () => {
-      const start = performance.now();
-      document.getElementById('review').click();
-      while (!document.getElementById('review-status').textContent.startsWith('Review done')) await new Promise((f) => setTimeout(f, 50));
-      return performance.now() - start;
-    });
+    const start = performance.now();
+    await page.click('#review');
+    // Looked at from here: one wait in the page would outlast the browser protocol's timeout.
+    while (!(await page.$eval('#review-status', (e) => e.textContent.startsWith('Review done')))) await new Promise((f) => setTimeout(f, 100));
+    const ms = performance.now() - start;
     const marks = await page.evaluate(() => window.quorvane.review.result.moves.filter((m) => m.cls).length);
     console.log(`${setting.replace(':', ' ').replace(/^time (.*)$/, '$1 s a position')}: ${(ms / 1000).toFixed(1)} s (${marks} marked moves)`);
   }

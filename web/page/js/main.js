@@ -17,8 +17,8 @@ import {saveGame, loadGame} from "./saved_game.js"
 import {playSound, moveSound, played as soundsPlayed} from "./sounds.js"
 import {reviewLine} from "./review.js"
 import {annotatedPgn} from "./review_pgn.js"
-import {drawGraph} from "./graph.js"
-import {MARK, evalText} from "./review_rules.js"
+import {showReviewPanel, moveName} from "./review_view.js"
+import {MARK} from "./review_rules.js"
 
 const $ = (id) => document.getElementById(id)
 const settings = loadSettings()
@@ -239,8 +239,10 @@ function afterChange() {
     if (game.loaded) clocks.pause()
     whenShown(() => {
       setState("viewing")
-      say(game.loaded ? "A game read from PGN: step through it, review it, or move for either side"
-        : "An earlier position of the game: End goes back to the game, a move here takes back to here")
+      const mark = reviewMarks().get(game.node)
+      const where = game.node.parent ? `After ${moveName(game.node)}${mark ? MARK[mark] : ""}` : "The start"
+      say(game.loaded ? `${where}. A game read from PGN: step through it, review it, or move for either side`
+        : `${where}, an earlier position of the game: End goes back to the game, a move here takes back to here`)
     })
     return
   }
@@ -472,6 +474,8 @@ function render() {
   const res = game.result()
   const r = $("result")
   r.textContent = res ? `${res.score.replaceAll("1/2", "½")} · ${res.text}` : ""
+  if (!res && game.loaded && game.atTip && ["1-0", "0-1", "1/2-1/2"].includes(game.pgnResult))
+    r.textContent = `${game.pgnResult.replaceAll("1/2", "½")} · the game's result`
   r.dataset.score = res ? res.score : ""
   r.dataset.reason = res ? res.reason : ""
   if (res) $("status").textContent = res.text
@@ -511,11 +515,6 @@ function reviewCurrent() {
   return line.length === review.nodes.length && line.every((n, i) => n === review.nodes[i])
 }
 
-function moveName(node) {
-  const [, side, , , , full] = node.move.before.split(" ")
-  return `${full}.${side === "w" ? "" : ".."} ${node.move.san}`
-}
-
 function renderReview() {
   const box = $("review-result")
   if (!review || review.game !== game) { box.hidden = true; return }
@@ -527,42 +526,10 @@ function renderReview() {
   review.graph.mark(at)
 }
 
-// Draws what a finished review found: the summary, the graph, the marked
-// moves with their better lines, the annotated PGN.
+// Draws what a finished review found, beside the game.
 function showReview() {
-  const {result} = review
-  const sideText = (side, name) => {
-    const s = result.sides[side]
-    const {inaccuracy: i, mistake: m, blunder: b} = s.counts
-    return `${name}: ${i} ?!, ${m} ?, ${b} ??, accuracy ${accuracy(s)}%`
-  }
-  $("review-summary").textContent = `${sideText("w", "White")} · ${sideText("b", "Black")}`
-  review.graph = drawGraph($("graph"), result, (i) => showNode(review.nodes[i]), "graph-label")
-  const marked = result.moves.filter((m) => m.cls)
-  $("graph-label").textContent = `Evaluation graph over ${result.moves.length} moves, White's advantage up, ` +
-    `clipped at 10 pawns. ${marked.length ? `${marked.length} marked moves, listed below.` : "No move is marked."}`
-  $("review-marks").replaceChildren(...marked.map((m) => {
-    const li = document.createElement("li")
-    li.className = `mark ${m.cls}`
-    const b = document.createElement("button")
-    b.type = "button"
-    b.textContent = `${moveName(m.node)}${MARK[m.cls]}`
-    b.addEventListener("click", () => showNode(m.node))
-    const i = result.moves.indexOf(m)
-    const after = result.positions[i + 1], before = result.positions[i]
-    const better = m.line.length ? `better ${m.line[0]} (${evalText(before.score, before.fen.split(" ")[1])}): ${m.line.join(" ")}` : ""
-    li.append(b, ` ${m.cls}, ${evalText(after.score, after.fen.split(" ")[1])}; ${better}`)
-    li.dataset.better = m.line[0] || ""
-    return li
-  }))
-  if (!marked.length) $("review-marks").append(Object.assign(document.createElement("li"), {textContent: "No move is marked."}))
-  $("review-pgn").value = review.pgn
+  review.graph = showReviewPanel(review, showNode)
   render()
-}
-
-// The page's accuracy figure: 100 times one minus the side's average loss.
-function accuracy(side) {
-  return side.moves ? (100 * (1 - side.lossSum / side.moves / 1000000)).toFixed(1) : "100.0"
 }
 
 async function startReview() {
@@ -664,8 +631,11 @@ function renderMoves() {
       li = null
     }
   }
+  // A keyboard user stepping from the list keeps the focus there, on the move shown.
+  const hadFocus = list.contains(document.activeElement)
   list.replaceChildren(...items)
   const current = list.querySelector(".current")
+  if (hadFocus) (current || $("nav-start")).focus({preventScroll: true})
   if (current && !game.atTip) {
     const top = current.offsetTop
     if (top < list.scrollTop || top + current.offsetHeight > list.scrollTop + list.clientHeight)
