@@ -4,7 +4,8 @@
 //
 // node tools/review_screenshot.mjs [out.png]   (make web first)
 import path from 'node:path';
-import { launchChromium, loadPuppeteer, serve, sourceDir } from './web_host.mjs';
+import { sourceDir } from './web_host.mjs';
+import { pageWithGame, reviewLoaded } from './page_with_game.mjs';
 
 const out = process.argv[2] || path.join(sourceDir, 'docs', 'review-page.png');
 const GAME = `[Event "Casual game"]
@@ -14,25 +15,12 @@ const GAME = `[Event "Casual game"]
 
 1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qf3 Nd4 5. Qd3 d5 6. exd5 Bf5 7. Qc3 Nxc2+ 0-1
 `;
-const puppeteer = loadPuppeteer();
-if (!puppeteer) throw new Error('puppeteer-core is missing: npm ci in web/');
-const server = await serve(path.join(sourceDir, 'build', 'web'), { isolation: false });
-const { browser, close } = await launchChromium(puppeteer);
+const { page, close } = await pageWithGame(GAME);
 try {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 900 });
-  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
-  await page.goto(`${server.url}/`, { waitUntil: 'load' });
-  await page.waitForFunction(() => document.body.dataset.state === 'human', { timeout: 120000 });
-  await page.$eval('#pgn-input', (el, t) => { el.value = t; el.dispatchEvent(new Event('input')); }, GAME);
-  await page.click('#pgn-form button[type=submit]');
-  await page.select('#review-limit', 'depth:8');
-  await page.click('#review');
-  await page.waitForFunction(() => document.getElementById('review-status').textContent.startsWith('Review done'),
-    { timeout: 300000, polling: 200 });
+  await reviewLoaded(page, 'depth:8');
   await page.click('#moves button.move[data-ply="7"]');
   await new Promise((f) => setTimeout(f, 600));
-  // The review beside the board: the settings and record scrolled out of the way.
+  // The review beside the board: the settings, analysis and record out of the way.
   await page.evaluate(() => {
     for (const id of ['settings', 'console']) document.getElementById(id).hidden = true;
     document.querySelector('section[aria-labelledby="pgn-title"]').hidden = true;
@@ -43,5 +31,4 @@ try {
   console.log(await page.$eval('#review-pgn', (t) => t.value));
 } finally {
   await close();
-  await server.close();
 }

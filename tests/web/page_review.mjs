@@ -191,6 +191,7 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   const markButtons = all.filter((n) => n.role === "button" && /^\d+\.(\.\.)? \S+\?/.test(n.name || "")).map((n) => n.name)
   T.check(markButtons.includes("4. Qf3??") && markButtons.includes("3... Nf6??"), `the marked moves as buttons: ${markButtons.join(", ")}`)
   T.check(all.some((n) => n.role === "button" && n.name === "Forward a move"), "the stepping buttons are named")
+  T.check(all.some((n) => n.role === "button" && n.name === "4. Qf3, blunder"), "the move list reads a move with its number and class")
 
   // ---- Game 2: the rook left hanging, ??, better Rxd8+.
   await loadPgn(page, GAMES, 1)

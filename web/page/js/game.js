@@ -81,8 +81,13 @@ export class Game {
     return made
   }
 
-  // The moves after the position shown, gone (a take back to there).
-  cutAfter() { this.node.children = [] }
+  // The moves after the position shown, gone (a take back to there), and
+  // with them a resignation, agreed draw or flag fall that ended the game.
+  cutAfter() {
+    this.node.children = []
+    this.ended = null
+    this.flagged = null
+  }
 
   undo() {
     this.flagged = null

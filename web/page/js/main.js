@@ -587,6 +587,8 @@ function renderMoves() {
     b.dataset.ply = String(pathTo(node).length)
     const mark = marks.get(node)
     b.textContent = node.move.san + (mark ? MARK[mark] : "")
+    // Read out with its number and, once reviewed, its class in words.
+    b.setAttribute("aria-label", `${moveName(node)}${mark ? `, ${mark}` : ""}${node.book ? ", book" : ""}`)
     if (mark) b.classList.add(mark)
     if (node === game.node) { b.classList.add("current"); b.setAttribute("aria-current", "true") }
     if (node.book) {

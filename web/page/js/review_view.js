@@ -13,6 +13,18 @@ export function moveName(node) {
   return `${full}.${side === "w" ? "" : ".."} ${node.move.san}`
 }
 
+// A line of SAN moves from the position of the FEN, with its move numbers.
+function numbered(fen, line) {
+  const [, side, , , , full] = fen.split(" ")
+  let n = Number(full), black = side === "b"
+  return line.map((san, i) => {
+    const word = !black ? `${n}. ${san}` : i === 0 ? `${n}... ${san}` : san
+    if (black) n++
+    black = !black
+    return word
+  }).join(" ")
+}
+
 // The page's accuracy figure: 100 times one minus the side's average loss.
 export function accuracy(side) {
   return side.moves ? (100 * (1 - side.lossSum / side.moves / SCALE)).toFixed(1) : "100.0"
@@ -41,7 +53,7 @@ export function showReviewPanel(review, onSelect) {
     b.textContent = `${moveName(m.node)}${MARK[m.cls]}`
     b.addEventListener("click", () => onSelect(m.node))
     const better = m.line.length
-      ? `; better ${m.line[0]} (${evalText(before.score, before.fen.split(" ")[1])}): ${m.line.join(" ")}` : ""
+      ? `; better ${m.line[0]} (${evalText(before.score, before.fen.split(" ")[1])}): ${numbered(before.fen, m.line)}` : ""
     li.append(b, ` ${m.cls}, ${evalText(after.score, after.fen.split(" ")[1])}${better}`)
     return li
   }))
