@@ -152,6 +152,31 @@ part("a move from an earlier position", undefined, async (page) => {
   T.check((await page.evaluate(() => window.quorvane.game.root.children.length)) === 1, "yes: the game goes on from d4, the old moves gone")
 })
 
+part("a side line during analysis", undefined, async (page) => {
+  await page.click("#analyse")
+  await T.waitState(page, ["analysing"])
+  for (const move of [{from: "e2", to: "e4"}, {from: "e7", to: "e5"}]) {
+    const n = await plies(page)
+    await T.clickMove(page, move)
+    await page.waitForFunction((k) => window.quorvane.game.history().length === k + 1, {timeout: 10000}, n)
+  }
+  // Left, with the focus on the board the moves were clicked on.
+  await page.keyboard.press("ArrowLeft")
+  await page.waitForFunction(() => window.quorvane.game.history().length === 1, {timeout: 10000})
+  await T.clickMove(page, {from: "c7", to: "c5"})
+  await page.waitForFunction(() => window.quorvane.game.history().map((m) => m.san).join() === "e4,c5", {timeout: 10000})
+  const seen = await page.evaluate(() => ({
+    replies: window.quorvane.game.root.children[0].children.map((c) => c.move.san).join(),
+    variation: document.querySelector("#moves .variation")?.textContent,
+    state: document.body.dataset.state,
+  }))
+  T.check(seen.replies === "e5,c5" && /c5/.test(seen.variation) && seen.state === "analysing",
+    `1... c5 played after 1... e5 during analysis is a side line, e5 kept: ${JSON.stringify(seen)}`)
+  await page.waitForFunction(() => document.querySelectorAll("#pv-lines li").length > 0, {timeout: 60000, polling: 50})
+  const line = await page.$eval("#pv-lines .pv-moves", (e) => e.textContent)
+  T.check(line.startsWith("2. "), `and the analysis goes on from the side line's position: ${line}`)
+})
+
 part("a phone's screen", phone, async (page) => {
   await T.setSettings(page, {"time-mode": "clock"})
   await T.setSettings(page, {"move-time": "0.1"})

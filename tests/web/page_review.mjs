@@ -8,6 +8,9 @@
 // for a screen reader; the annotated PGN read again by chess.js with the
 // moves unchanged.
 // Usage: node page_review.mjs single|threads
+import {mkdtempSync, rmSync, writeFileSync} from "node:fs"
+import {tmpdir} from "node:os"
+import {join} from "node:path"
 import * as T from "./page_support.mjs"
 
 const build = process.argv[2] === "threads" ? "threads" : "single"
@@ -148,6 +151,14 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   note = await loadPgn(page, '\uFEFF[Event "x"]\r\n\r\n1.e4 e5 2 Nf3 Nc6!? 3.Bc4 Bc5 ; Italian\r\n4.0-0 $1 Nf6 5 d3?! 0-0 1/2-1/2\r\n')
   await page.keyboard.press("End")
   T.check((await shown(page)).plies === 10, `PGN as people write it read whole: "${note}"`)
+
+  // A .pgn file opened with the file field, as a person picks one.
+  const dir = mkdtempSync(join(tmpdir(), "quorvane-pgn-"))
+  writeFileSync(join(dir, "club.pgn"), '[Event "From a file"]\r\n[White "Ida"]\r\n[Black "Jan"]\r\n\r\n1. d4 d5 2. c4 *\r\n')
+  await (await page.$("#pgn-file")).uploadFile(join(dir, "club.pgn"))
+  await page.waitForFunction(() => document.getElementById("pgn-note").textContent.includes("Ida"), {timeout: 10000})
+  T.check((await page.evaluate(() => window.quorvane.game.tags.Event)) === "From a file", "a .pgn file opened is loaded")
+  rmSync(dir, {recursive: true, force: true})
 
   // ---- The review of game 1 at a fixed depth: the missed mate ??, better Qxf7#.
   note = await loadPgn(page, GAMES, 0)

@@ -228,6 +228,10 @@ function afterChange() {
   if (analysing) {
     clocks.pause()
     renderClocks()
+    // The lines and arrow of the position before are gone at once, not once its search has stopped.
+    lines = []
+    renderLines()
+    board.removeArrows()
     say("Analysing: move for either side on the board")
     startAnalysis()
     return
@@ -772,7 +776,8 @@ function setup() {
   $("copy-pgn").addEventListener("click", () => copyText("pgn", "PGN copied"))
   $("download-pgn").addEventListener("click", () => download($("pgn").value))
   for (const where of ["start", "back", "forward", "end"]) $(`nav-${where}`).addEventListener("click", () => step(where))
-  document.addEventListener("keydown", stepKey)
+  document.addEventListener("keydown", stepKey, true)
+  $("board").addEventListener("pointerdown", () => { boardFocusByPointer = true })
   $("hint").addEventListener("click", hint)
   $("offer-draw").addEventListener("click", offerDraw)
   $("resign").addEventListener("click", resign)
@@ -792,6 +797,7 @@ function setup() {
     const file = $("pgn-file").files[0]
     if (!file) return
     $("pgn-input").value = await file.text()
+    pgnGames = []
     loadPgnText()
   })
   $("pgn-input").addEventListener("input", () => { pgnGames = []; showGameChoice() })
@@ -860,13 +866,20 @@ function bindCheck(id, key, onChange) {
 }
 
 // Left, Right, Home and End step through the game, wherever the focus is
-// but in a field (whose caret they move) or on the board (whose squares the
-// arrow keys move between).
+// but in a field (whose caret they move) or on a board reached by the
+// keyboard (whose squares the arrow keys move between); a board clicked
+// or touched has the focus too, but no square shown to move between.
+let boardFocusByPointer = false
 function stepKey(e) {
+  if (e.key === "Tab") boardFocusByPointer = false
   const where = {ArrowLeft: "back", ArrowRight: "forward", Home: "start", End: "end"}[e.key]
   if (!where || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey) return
   const t = e.target
-  if (t.closest?.("input, textarea, select, #board, [contenteditable]") || board.isPromotionDialogShown()) return
+  if (t.closest?.("input, textarea, select, [contenteditable]") || board.isPromotionDialogShown()) return
+  if (t.closest?.("#board")) {
+    if (!boardFocusByPointer) return
+    e.stopPropagation()
+  }
   e.preventDefault()
   step(where)
 }
@@ -997,6 +1010,7 @@ function describeEngine() {
 }
 
 // For the page's tests and for anyone curious in the browser's console.
-window.quorvane = {engine, log, settings, get game() { return game }, build, get review() { return review }, sounds: soundsPlayed}
+window.quorvane = {engine, log, settings, get game() { return game }, build, get review() { return review }, sounds: soundsPlayed,
+  shown: () => boardShown}  // resolves once the board shows the position (its animation done)
 
 start()
