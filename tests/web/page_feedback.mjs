@@ -319,23 +319,4 @@ part("what the page says", undefined, async (page, {server, context}) => {
   T.check(why.includes("file://") && why.includes("web server"), `opened as a file: "${why}"`)
 })
 
-await T.runPageTest(build, async ({browser, server}) => {
-  const failed = []
-  for (const {name, viewport, body} of parts) {
-    console.log(`-- ${name}`)
-    // A context of its own: settings stored by one part do not reach the next.
-    const context = await browser.createBrowserContext()
-    try {
-      const {page, problems} = await T.openPage(context, server.url, viewport)
-      await T.waitState(page, ["human"])
-      await body(page, {server, context})
-      T.checkClean(problems)
-    } catch (e) {
-      console.log(`FAILED ${name}: ${e.message}`)
-      await T.diagnose(context)
-      failed.push(name)
-    }
-    await context.close()
-  }
-  if (failed.length) throw new Error(`failed: ${failed.join(", ")}`)
-})
+await T.runPageParts(build, parts)

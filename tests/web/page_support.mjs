@@ -107,9 +107,16 @@ export async function squareCenter(page, square) {
   return {x: box.x + box.width / 2, y: box.y + box.height / 2}
 }
 
+// A person moves on the position the board shows, once it has moved its
+// pieces there (a click during the board's animation is not taken).
+export async function boardSettled(page) {
+  await page.evaluate(() => window.quorvane?.shown?.())
+}
+
 // A move made as a person makes it: a click on the piece, one on its
 // destination, and for a promotion one on the piece chosen in the dialog.
 export async function clickMove(page, move) {
+  await boardSettled(page)
   for (const sq of [move.from, move.to]) {
     const p = await squareCenter(page, sq)
     await page.mouse.click(p.x, p.y)
@@ -119,6 +126,7 @@ export async function clickMove(page, move) {
 
 // The same move dragged: pressed on the piece, moved in steps, let go on the destination.
 export async function dragMove(page, move) {
+  await boardSettled(page)
   const from = await squareCenter(page, move.from), to = await squareCenter(page, move.to)
   await page.mouse.move(from.x, from.y)
   await page.mouse.down()
@@ -176,6 +184,32 @@ export async function runPageTest(build, body) {
     await close()
     await server.close()
   }
+}
+
+// Runs each part ({name, viewport, body(page, {server, context})}) in a
+// fresh page of its own browser context (so that settings and the game one
+// part stores do not reach the next), all of them even when one fails, so
+// that a failure names every fault at once.
+export async function runPageParts(build, parts) {
+  await runPageTest(build, async ({browser, server}) => {
+    const failed = []
+    for (const {name, viewport, body} of parts) {
+      console.log(`-- ${name}`)
+      const context = await browser.createBrowserContext()
+      try {
+        const {page, problems} = await openPage(context, server.url, viewport)
+        await waitState(page, ["human"])
+        await body(page, {server, context})
+        checkClean(problems)
+      } catch (e) {
+        console.log(`FAILED ${name}: ${e.message}`)
+        await diagnose(context)
+        failed.push(name)
+      }
+      await context.close()
+    }
+    if (failed.length) throw new Error(`failed: ${failed.join(", ")}`)
+  })
 }
 
 export function checkClean(problems) {

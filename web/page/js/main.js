@@ -1,5 +1,6 @@
-// The page: a game against the engine or an analysis of the position, on a
-// board a person moves the pieces of by clicks, drags or typed moves.
+// The page: a game against the engine, an analysis of the position, or a
+// game read from PGN to step through and review, on a board a person moves
+// the pieces of by clicks, drags or typed moves.
 import {Chessboard, COLOR, INPUT_EVENT_TYPE, FEN} from "cm-chessboard/Chessboard.js"
 import {Markers, MARKER_TYPE} from "cm-chessboard/extensions/markers/Markers.js"
 import {Arrows, ARROW_TYPE} from "cm-chessboard/extensions/arrows/Arrows.js"
@@ -10,13 +11,26 @@ import {Game} from "./game.js"
 import {parseInfo, whiteScore, scoreText, scoreWords, speedText, pvText} from "./info.js"
 import {defaults, loadSettings, saveSettings} from "./settings.js"
 import {Clocks} from "./clocks.js"
+import {Chess} from "chess.js"
+import {readGames, gameLabel, mainLine, pathTo, isMainLine} from "./pgn_game.js"
+import {saveGame, loadGame} from "./saved_game.js"
+import {playSound, moveSound, played as soundsPlayed} from "./sounds.js"
+import {reviewLine} from "./review.js"
+import {annotatedPgn} from "./review_pgn.js"
+import {showReviewPanel, moveName} from "./review_view.js"
+import {MARK} from "./review_rules.js"
 
 const $ = (id) => document.getElementById(id)
 const settings = loadSettings()
 const build = chooseBuild()
 const engine = new Engine(build)
 const log = []              // every line to and from the engine, newest last
-let game = new Game()
+const saved = loadGame((fen) => new Game(fen))
+let game = saved ? saved.game : new Game()
+let review = null           // the last review: {game, nodes, result, pgn, graph}
+let reviewRun = null        // the review running: {cancelled}
+let pgnGames = []           // the games of the PGN text last read, for the choice among them
+let lowTimeWarned = false
 let generation = 0          // bumped whenever the game changes under a search
 let analysing = false
 let lines = []              // the analysis lines shown, by multipv
@@ -123,12 +137,13 @@ async function engineMove() {
       return
     }
     played = `Quorvane played ${made.san}. `
+    playSound(moveSound(made), settings.sounds)
     moved()
   }, (line) => {
     if (line === "info string book move") book = true
     const info = parseInfo(line)
     // Beside the status, not in it: a screen reader would read out every depth.
-    if (info && info.multipv === 1) {
+    if (info && info.multipv === 1 && settings.thinking) {
       showEval(info.score)
       $("thinking").textContent = `depth ${info.depth}, ${speedText(info.nps)}`
     }
@@ -137,8 +152,56 @@ async function engineMove() {
 
 // After a move by either side.
 function moved() {
-  if (settings.timeMode === "clock") clocks.moved(game.history().at(-1).color, settings.increment * 1000)
+  if (settings.timeMode === "clock" && !game.loaded) clocks.moved(game.history().at(-1).color, settings.increment * 1000)
   afterChange()
+}
+
+// The move as the rules make it in the position shown, or null.
+function tryMove(move) {
+  if (typeof move === "string" && /^[a-h][1-8][a-h][1-8][qrbn]?$/.test(move))
+    move = {from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4]}
+  try { return new Chess(game.fen()).move(move) } catch { return null }
+}
+
+// A move of the person's, at the position shown. In a game against the
+// engine, a move from an earlier position takes the game back to there, once
+// the person says so; in analysis or a game read from PGN it starts a side
+// line where the game went on otherwise. False when no move was made.
+function playMove(move, resync = true) {
+  const made = tryMove(move)
+  if (!made) return false
+  const next = game.node.children.find((c) => c.move.san === made.san)
+  if (!analysing && !game.loaded && !game.atTip && !(next && isMainLine(next))) {
+    const n = game.history().length
+    const where = n === 0 ? "the start" : `after ${moveName(game.node)}`
+    if (!window.confirm(`Take the game back to ${where} and play ${made.san} there?`)) {
+      if (resync) syncBoard()
+      return false
+    }
+    clocks.takeBack(n)
+    game.cutAfter()
+  }
+  game.play(move)
+  playSound(moveSound(made), settings.sounds)
+  if (next) afterChange()
+  else moved()
+  return true
+}
+
+// Shows another position of the game (the board, lists, analysis follow).
+function showNode(node) {
+  if (!node || node === game.node) return
+  engine.stop()
+  clearEval()
+  game.goTo(node)
+  afterChange()
+}
+
+function step(where) {
+  const n = game.node
+  const to = where === "start" ? game.root : where === "back" ? n.parent : where === "forward" ? n.children[0]
+    : (() => { let e = n; while (e.children[0]) e = e.children[0]; return e })()
+  showNode(to)
 }
 
 // Brings everything in line with the game: board, lists, clocks, and whose move.
@@ -148,6 +211,7 @@ function afterChange() {
   played = ""
   $("thinking").textContent = ""
   render()
+  saveGame(game, game.loaded ? null : {left: clocks.remaining(), reached: clocks.reached})
   const res = game.result()
   setState(res && !analysing ? "board" : analysing ? "analysing" : game.turn === engineColor() ? "engine" : "board")
   if (res) {
@@ -165,8 +229,26 @@ function afterChange() {
   if (analysing) {
     clocks.pause()
     renderClocks()
+    // The lines and arrow of the position before are gone at once, not once its search has stopped.
+    lines = []
+    renderLines()
+    board.removeArrows()
     say("Analysing: move for either side on the board")
     startAnalysis()
+    return
+  }
+  if (game.loaded || !game.atTip) {
+    // Looking through the game: the engine waits (its search begins again
+    // at the end of the game); a game's clock runs on meanwhile.
+    engine.stop()
+    if (game.loaded) clocks.pause()
+    whenShown(() => {
+      setState("viewing")
+      const mark = reviewMarks().get(game.node)
+      const where = game.node.parent ? `After ${moveName(game.node)}${mark ? MARK[mark] : ""}` : "The start"
+      say(game.loaded ? `${where}. A game read from PGN: step through it, review it, or move for either side`
+        : `${where}, an earlier position of the game: End goes back to the game, a move here takes back to here`)
+    })
     return
   }
   if (settings.timeMode === "clock" && game.history().length > 0) clocks.run(game.turn)
@@ -191,6 +273,7 @@ function whenShown(f) {
 function newGame(fen) {
   engine.stop()
   game = new Game(fen)
+  lowTimeWarned = false
   clearEval()
   lines = []
   renderLines()
@@ -200,6 +283,7 @@ function newGame(fen) {
 }
 
 function takeBack() {
+  if (!analysing && !game.loaded && !game.atTip) game.goTo(game.tip)
   if (game.history().length === 0) return
   engine.stop()
   clearEval()
@@ -212,7 +296,7 @@ function takeBack() {
 // ---- Board input ----
 
 function canMove() {
-  return !over() && (analysing || game.turn === settings.color) && !board.isPromotionDialogShown()
+  return !over() && (analysing || game.loaded || game.turn === settings.color) && !board.isPromotionDialogShown()
 }
 
 function boardInput(event) {
@@ -231,13 +315,13 @@ function boardInput(event) {
       if (candidates.length === 0) return false
       if (candidates[0].promotion) {
         board.showPromotionDialog(to, game.turn === "w" ? COLOR.white : COLOR.black, (result) => {
-          if (result.type === PROMOTION_DIALOG_RESULT_TYPE.pieceSelected && game.play({from, to, promotion: result.piece[1]})) moved()
-          else syncBoard()
+          if (result.type !== PROMOTION_DIALOG_RESULT_TYPE.pieceSelected || !playMove({from, to, promotion: result.piece[1]}))
+            syncBoard()
         })
         return true
       }
-      if (game.play({from, to})) moved()
-      return true
+      // Refused (a take back the person did not want): the board puts the piece back.
+      return playMove({from, to}, false)
     }
     case INPUT_EVENT_TYPE.moveInputCanceled:
       board.removeLegalMovesMarkers()
@@ -251,14 +335,14 @@ function typedMove(e) {
   const input = $("move-input")
   const text = input.value.trim()
   if (!text) return
-  if (!canMove() || !game.play(text)) {
+  if (!canMove() || !tryMove(text)) {
     // Echoed cut short: a slip of the clipboard can paste a page of text.
     const echo = text.length > 20 ? `${text.slice(0, 20)}…` : text
     $("status").textContent = canMove() ? `"${echo}" is no legal move here` : "It is not your move"
     return
   }
   input.value = ""
-  moved()
+  playMove(text)
 }
 
 // ---- Analysis ----
@@ -366,6 +450,9 @@ function say(text) {
   if ($("status").textContent !== text) $("status").textContent = text
 }
 
+// The king in check, on a red square.
+const CHECK_MARKER = {class: "marker-check", slice: "markerSquare"}
+
 let boardTimer = 0
 let boardShown = Promise.resolve()
 // Resolves once the board shows the game's position.
@@ -376,8 +463,10 @@ function syncBoard() {
   boardShown = new Promise((done) => {
     boardTimer = setTimeout(() => {
       board.removeMarkers(MARKER_TYPE.square)
+      board.removeMarkers(CHECK_MARKER)
       const last = game.history().at(-1)
       if (last) { board.addMarker(MARKER_TYPE.square, last.from); board.addMarker(MARKER_TYPE.square, last.to) }
+      if (game.chess.inCheck()) board.addMarker(CHECK_MARKER, game.chess.findPiece({type: "k", color: game.turn})[0])
       board.setPosition(game.fen(), true).then(done, done)
     })
   })
@@ -391,6 +480,8 @@ function render() {
   const res = game.result()
   const r = $("result")
   r.textContent = res ? `${res.score.replaceAll("1/2", "½")} · ${res.text}` : ""
+  if (!res && game.loaded && game.atTip && ["1-0", "0-1", "1/2-1/2"].includes(game.pgnResult))
+    r.textContent = `${game.pgnResult.replaceAll("1/2", "½")} · the game's result`
   r.dataset.score = res ? res.score : ""
   r.dataset.reason = res ? res.reason : ""
   if (res) $("status").textContent = res.text
@@ -398,50 +489,201 @@ function render() {
   if (document.activeElement !== $("fen")) $("fen").value = game.fen()
   $("fen-note").textContent = game.setupNote
   renderClocks()
+  renderControls()
+  renderReview()
 }
 
+// What each button can do in the position shown.
+function renderControls() {
+  const n = game.node
+  $("nav-start").disabled = $("nav-back").disabled = !n.parent
+  $("nav-forward").disabled = $("nav-end").disabled = !n.children[0]
+  const playing = !analysing && !game.loaded && !over()
+  const mine = playing && game.atTip && game.turn === settings.color
+  $("hint").disabled = !mine
+  $("offer-draw").disabled = !mine
+  $("resign").disabled = !playing || game.history().length === 0
+}
+
+// ---- Review ----
+
+// The review's marks by node, while the game's main line is the one reviewed.
+function reviewMarks() {
+  const marks = new Map()
+  if (!reviewCurrent()) return marks
+  for (const m of review.result.moves) if (m.cls) marks.set(m.node, m.cls)
+  return marks
+}
+
+function reviewCurrent() {
+  if (!review || review.game !== game) return false
+  const line = mainLine(game.root)
+  return line.length === review.nodes.length && line.every((n, i) => n === review.nodes[i])
+}
+
+function renderReview() {
+  const box = $("review-result")
+  if (!review || review.game !== game) { box.hidden = true; return }
+  box.hidden = false
+  const stale = !reviewCurrent()
+  box.classList.toggle("stale", stale)
+  if (stale) $("review-status").textContent = "The game has changed since its review: review it again"
+  const at = review.nodes.indexOf(game.node)
+  review.graph.mark(at)
+}
+
+// Draws what a finished review found, beside the game.
+function showReview() {
+  review.graph = showReviewPanel(review, showNode)
+  render()
+}
+
+async function startReview() {
+  if (reviewRun) return
+  const nodes = mainLine(game.root)
+  if (!nodes.length) { $("review-status").textContent = "No move to review yet"; return }
+  if (analysing) toggleAnalysis()
+  const [kind, amount] = settings.reviewLimit.split(":")
+  const limit = kind === "depth" ? {depth: Number(amount)} : {movetime: Math.round(Number(amount) * 1000)}
+  const search = engine.options.has("Search") ? settings.reviewSearch : null
+  const run = reviewRun = {cancelled: false}
+  const reviewed = game
+  $("review").disabled = true
+  $("review-cancel").hidden = false
+  const bar = $("review-progress")
+  bar.hidden = false
+  bar.value = 0
+  $("review-status").textContent = `Reviewing ${nodes.length} moves…`
+  const result = await reviewLine(reviewed.startFen, nodes, limit, {
+    search,
+    cancelled: () => run.cancelled,
+    onProgress: (done, total) => {
+      bar.max = total
+      bar.value = done
+      bar.setAttribute("aria-valuetext", `${done} of ${total} positions`)
+    },
+  })
+  reviewRun = null
+  $("review").disabled = false
+  $("review-cancel").hidden = true
+  bar.hidden = true
+  if (!result) { $("review-status").textContent = "Review cancelled"; return }
+  const how = "depth" in limit ? `depth ${limit.depth}` : `movetime ${limit.movetime} ms`
+  const annotator = `${engine.name || "Quorvane"} (${search || "classic"} search, ${how})`
+  review = {game: reviewed, nodes, result, limit, graph: null}
+  review.pgn = annotatedPgn({review: result, tags: reviewed.recordTags(pgnTags()), root: reviewed.root, annotator,
+    result: reviewed.recordTags(pgnTags()).Result})
+  const marked = result.moves.filter((m) => m.cls).length
+  $("review-status").textContent = `Review done (${how}): ${marked} marked move${marked === 1 ? "" : "s"}`
+  if (reviewed === game) showReview()
+}
+
+// The move list: the main line by move numbers, each variation in brackets
+// after the move it replaces; each move a button that shows its position,
+// with the review's mark where it has one.
 function renderMoves() {
   const list = $("moves")
-  const history = game.history()
   const items = []
   let li = null
-  history.forEach((m, i) => {
-    const full = Number(m.before.split(" ")[5])
-    if (m.color === "w" || !li) {
+  const marks = reviewMarks()
+  const button = (node) => {
+    const b = document.createElement("button")
+    b.type = "button"
+    b.className = "move"
+    b.dataset.ply = String(pathTo(node).length)
+    const mark = marks.get(node)
+    b.textContent = node.move.san + (mark ? MARK[mark] : "")
+    // Read out with its number and, once reviewed, its class in words.
+    b.setAttribute("aria-label", `${moveName(node)}${mark ? `, ${mark}` : ""}${node.book ? ", book" : ""}`)
+    if (mark) b.classList.add(mark)
+    if (node === game.node) { b.classList.add("current"); b.setAttribute("aria-current", "true") }
+    if (node.book) {
+      b.classList.add("book")
+      b.title = "From the engine's opening book"
+      b.append(Object.assign(document.createElement("small"), {textContent: " book"}))
+    }
+    b.addEventListener("click", () => showNode(node))
+    return b
+  }
+  const variation = (start) => {
+    const v = document.createElement("span")
+    v.className = "variation"
+    v.append("(")
+    let first = true
+    for (let n = start; n; n = n.children[0]) {
+      const [, side, , , , full] = n.move.before.split(" ")
+      if (side === "w" || first) v.append(`${full}.${side === "w" ? "" : ".."} `)
+      v.append(button(n), " ")
+      for (const sub of n.children.slice(1)) v.append(variation(sub), " ")
+      first = false
+    }
+    v.lastChild.textContent === " " && v.lastChild.remove()
+    v.append(")")
+    return v
+  }
+  for (let n = game.root; n.children[0]; n = n.children[0]) {
+    const m = n.children[0]
+    const full = Number(m.move.before.split(" ")[5])
+    if (m.move.color === "w" || !li) {
       li = document.createElement("li")
       li.value = full
-      if (m.color === "b") li.append(Object.assign(document.createElement("span"), {className: "move", textContent: "…"}))
+      if (m.move.color === "b") li.append(Object.assign(document.createElement("span"), {className: "move", textContent: "…"}))
       items.push(li)
     }
-    const span = document.createElement("span")
-    span.className = "move"
-    span.textContent = m.san
-    if (game.meta[i]?.book) {
-      span.classList.add("book")
-      span.title = "From the engine's opening book"
-      span.append(Object.assign(document.createElement("small"), {textContent: " book"}))
+    li.append(button(m))
+    if (n.children.length > 1) {
+      const box = document.createElement("div")
+      box.className = "variations"
+      for (const v of n.children.slice(1)) box.append(variation(v))
+      li.append(box)
+      li = null
     }
-    li.append(span)
-  })
+  }
+  // A keyboard user stepping from the list keeps the focus there, on the move shown.
+  const hadFocus = list.contains(document.activeElement)
   list.replaceChildren(...items)
-  list.scrollTop = list.scrollHeight
+  const current = list.querySelector(".current")
+  if (hadFocus) (current || $("nav-start")).focus({preventScroll: true})
+  if (current && !game.atTip) {
+    const top = current.offsetTop
+    if (top < list.scrollTop || top + current.offsetHeight > list.scrollTop + list.clientHeight)
+      list.scrollTop = top - list.clientHeight / 2
+  } else list.scrollTop = list.scrollHeight
+}
+
+// The times a game read from PGN gives ([%clk]) for the position shown: each
+// side's after its last move on the way there; null when the game has none.
+function pgnClocks() {
+  if (!mainLine(game.root).some((n) => n.clk !== null)) return null
+  const t = {w: null, b: null}
+  for (const n of pathTo(game.node)) if (n.clk !== null) t[n.move.color] = n.clk
+  return t
 }
 
 function renderClocks() {
-  const shown = settings.timeMode === "clock"
+  const fromPgn = game.loaded || !game.atTip ? pgnClocks() : null
+  // An earlier position of a game on the clock: the times it came up with.
+  const earlier = !fromPgn && !game.atTip && settings.timeMode === "clock" && !analysing && isMainLine(game.node)
+    ? clocks.reached[game.history().length] : null
+  const shown = fromPgn !== null || (settings.timeMode === "clock" && !game.loaded)
   const flipped = board.getOrientation() === COLOR.black
-  const t = clocks.remaining()
+  const t = fromPgn || earlier || clocks.remaining()
+  const mine = clocks.remaining()[settings.color]
+  if (settings.timeMode === "clock" && clocks.running === settings.color && mine < 10000 && !lowTimeWarned) {
+    lowTimeWarned = true
+    playSound("lowTime", settings.sounds)
+  }
   for (const [id, side] of [["clock-top", flipped ? "w" : "b"], ["clock-bottom", flipped ? "b" : "w"]]) {
     const el = $(id)
     el.hidden = !shown
     el.textContent = `${side === "w" ? "White" : "Black"} ${formatClock(t[side])}`
-    el.classList.toggle("running", clocks.running === side)
-    el.classList.toggle("low", t[side] < 10000)
+    el.classList.toggle("running", !fromPgn && !earlier && clocks.running === side)
+    el.classList.toggle("low", t[side] != null && t[side] < 10000)
   }
 }
 
 function formatClock(ms) {
-  if (ms == null) return ""
+  if (ms == null) return "–"
   const s = Math.max(0, ms) / 1000
   const m = Math.floor(s / 60)
   const rest = s - m * 60
@@ -533,17 +775,34 @@ function setup() {
     $("fen").blur()
     newGame(fen)
   })
-  $("copy-pgn").addEventListener("click", async () => {
-    try { await navigator.clipboard.writeText($("pgn").value); $("status").textContent = "PGN copied" }
-    catch { $("pgn").select(); $("status").textContent = "Select and copy the PGN by hand" }
+  $("copy-pgn").addEventListener("click", () => copyText("pgn", "PGN copied"))
+  $("download-pgn").addEventListener("click", () => download($("pgn").value))
+  for (const where of ["start", "back", "forward", "end"]) $(`nav-${where}`).addEventListener("click", () => step(where))
+  document.addEventListener("keydown", stepKey, true)
+  $("board").addEventListener("pointerdown", () => { boardFocusByPointer = true })
+  $("hint").addEventListener("click", hint)
+  $("offer-draw").addEventListener("click", offerDraw)
+  $("resign").addEventListener("click", resign)
+  bindCheck("show-thinking", "thinking", () => {
+    document.body.dataset.thinking = settings.thinking ? "on" : "off"
+    if (!settings.thinking && !analysing) clearEval()
   })
-  $("download-pgn").addEventListener("click", () => {
-    const a = document.createElement("a")
-    a.href = URL.createObjectURL(new Blob([$("pgn").value], {type: "application/x-chess-pgn"}))
-    a.download = `quorvane-${new Date().toISOString().slice(0, 10)}.pgn`
-    a.click()
-    setTimeout(() => URL.revokeObjectURL(a.href), 1000)
+  document.body.dataset.thinking = settings.thinking ? "on" : "off"
+  bindCheck("sounds", "sounds", () => playSound("move", settings.sounds))
+  bindSetting("review-limit", "reviewLimit", (v) => ([...$("review-limit").options].some((o) => o.value === v) ? v : null))
+  $("review").addEventListener("click", startReview)
+  $("review-cancel").addEventListener("click", () => { if (reviewRun) reviewRun.cancelled = true })
+  $("copy-review").addEventListener("click", () => copyText("review-pgn", "Annotated PGN copied"))
+  $("download-review").addEventListener("click", () => download($("review-pgn").value, "reviewed"))
+  $("pgn-form").addEventListener("submit", (e) => { e.preventDefault(); loadPgnText() })
+  $("pgn-file").addEventListener("change", async () => {
+    const file = $("pgn-file").files[0]
+    if (!file) return
+    $("pgn-input").value = await file.text()
+    pgnGames = []
+    loadPgnText()
   })
+  $("pgn-input").addEventListener("input", () => { pgnGames = []; showGameChoice() })
   $("console").addEventListener("toggle", scheduleLog)
   $("console-form").addEventListener("submit", (e) => {
     e.preventDefault()
@@ -558,6 +817,11 @@ async function start() {
   setup()
   setState("loading")
   clocks.reset(settings.timeMode === "clock" ? settings.clockMinutes * 60000 : null)
+  // A game kept from the last visit goes on with the times it had.
+  if (saved?.clocks && settings.timeMode === "clock" && saved.clocks.left?.w != null) {
+    clocks.left = {...saved.clocks.left}
+    clocks.reached = saved.clocks.reached
+  }
   render()
   await engine.ready
   const elo = engine.range("UCI_Elo") || {min: 800, max: 2000}
@@ -577,8 +841,173 @@ async function start() {
     $("threads-label").hidden = false
     bindSetting("threads", "threads", number(1, t.max, true), () => { if (analysing) afterChange(); describeEngine() })
   }
+  // The search to review with, where the engine offers a choice.
+  if (engine.options.has("Search")) {
+    $("review-search-label").hidden = false
+    bindSetting("review-search", "reviewSearch", (v) => (v === "classic" ? "classic" : "modern"))
+  }
   describeEngine()
   document.documentElement.dataset.build = build
+  afterChange()
+}
+
+async function copyText(id, done) {
+  try { await navigator.clipboard.writeText($(id).value); $("status").textContent = done }
+  catch { $(id).select(); $("status").textContent = "Select and copy the PGN by hand" }
+}
+
+function download(text, what = "") {
+  const a = document.createElement("a")
+  a.href = URL.createObjectURL(new Blob([text], {type: "application/x-chess-pgn"}))
+  a.download = `quorvane-${what ? what + "-" : ""}${new Date().toISOString().slice(0, 10)}.pgn`
+  a.click()
+  setTimeout(() => URL.revokeObjectURL(a.href), 1000)
+}
+
+function bindCheck(id, key, onChange) {
+  const el = $(id)
+  el.checked = settings[key]
+  el.addEventListener("change", () => {
+    settings[key] = el.checked
+    saveSettings(settings)
+    onChange()
+  })
+}
+
+// Left, Right, Home and End step through the game, wherever the focus is
+// but in a field (whose caret they move) or on a board reached by the
+// keyboard (whose squares the arrow keys move between); a board clicked
+// or touched has the focus too, but no square shown to move between.
+let boardFocusByPointer = false
+function stepKey(e) {
+  if (e.key === "Tab") boardFocusByPointer = false
+  const where = {ArrowLeft: "back", ArrowRight: "forward", Home: "start", End: "end"}[e.key]
+  if (!where || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey) return
+  const t = e.target
+  if (t.closest?.("input, textarea, select, [contenteditable]") || board.isPromotionDialogShown()) return
+  if (t.closest?.("#board")) {
+    if (!boardFocusByPointer) return
+    e.stopPropagation()
+  }
+  e.preventDefault()
+  step(where)
+}
+
+// ---- Games from PGN ----
+
+// Reads the text pasted (or the file opened): one game is shown at once;
+// of several, the one chosen in the list (the first that can be read). A
+// game that cannot be read is named with its line and reason, and the game
+// on the board stays.
+function loadPgnText() {
+  const text = $("pgn-input").value
+  const note = $("pgn-note")
+  if (!pgnGames.length) {
+    pgnGames = readGames(text)
+    showGameChoice()
+    if (pgnGames.length > 1) {
+      const first = pgnGames.findIndex((g) => !g.error)
+      $("game-choice").value = String(Math.max(0, first))
+    }
+  }
+  if (!pgnGames.length) { note.textContent = "No game in that text: the game on the board is kept"; return }
+  const chosen = pgnGames[Number($("game-choice").value) || 0]
+  if (chosen.error) {
+    note.textContent = `${pgnGames.length > 1 ? `Game ${Number($("game-choice").value) + 1}, line` : "Line"} ${chosen.line}: ` +
+      `${chosen.error}. The game on the board is kept.`
+    note.dataset.line = String(chosen.line)
+    return
+  }
+  delete note.dataset.line
+  engine.stop()
+  game = Game.fromTree(chosen)
+  lowTimeWarned = false
+  clearEval()
+  lines = []
+  renderLines()
+  clocks.reset(null)
+  engine.idle().then(() => engine.send("ucinewgame"))
+  const plies = mainLine(game.root).length
+  note.textContent = `Loaded ${gameLabel(chosen, Number($("game-choice").value) + 1).replace(/^Game \d+: /, "")}, ` +
+    `${plies} half-moves${pgnGames.length > 1 ? ` (${pgnGames.length} games in the text)` : ""}`
+  afterChange()
+}
+
+function showGameChoice() {
+  const select = $("game-choice")
+  const several = pgnGames.length > 1
+  select.hidden = $("game-choice-label").hidden = !several
+  select.replaceChildren(...pgnGames.map((g, i) => new Option(gameLabel(g, i + 1), String(i))))
+}
+
+// ---- During a game: hint, draw offer, resignation ----
+
+// A short search at full strength from the position shown; resolves to the
+// last score (the side to move's) and best move.
+// noBook: a real search even where the book has a move (whose answer has no score).
+async function quickSearch(ms, noBook = false) {
+  const gen = generation
+  // After what the page says once the board shows the position ("Your move").
+  await boardShown
+  await engine.idle()
+  if (gen !== generation) return null
+  option("UCI_AnalyseMode", noBook)
+  option("MultiPV", 1)
+  option("UCI_LimitStrength", false)
+  if (build === "threads") option("Threads", settings.threads)
+  engine.send(game.positionCommand())
+  let score = null
+  return new Promise((done) => {
+    engine.go(`movetime ${ms}`, (best) => done(gen === generation ? {best, score} : null), (line) => {
+      const info = parseInfo(line)
+      if (info && !info.bound && info.multipv === 1) score = info.score
+    })
+  })
+}
+
+async function hint() {
+  $("hint").disabled = true
+  say("Quorvane looks for a hint…")
+  const found = await quickSearch(Math.max(200, Math.min(2000, settings.moveTime * 1000)))
+  renderControls()
+  if (!found || !found.best || found.best === "(none)") return
+  const san = tryMove(found.best)?.san
+  if (!san) return
+  board.removeArrows()
+  board.addArrow(ARROW_TYPE.info, found.best.slice(0, 2), found.best.slice(2, 4))
+  // Counted in the game's record, a comment on the position it was asked in.
+  game.node.comments.push(`Hint: ${san}`)
+  $("pgn").value = game.pgn(pgnTags())
+  saveGame(game, {left: clocks.remaining(), reached: clocks.reached})
+  say(`Hint: ${san}`)
+}
+
+// The engine takes a draw when its own evaluation is level or worse for it
+// (0.00 or below, from its side), and says what it sees.
+async function offerDraw() {
+  $("offer-draw").disabled = true
+  say("Quorvane considers the draw…")
+  const found = await quickSearch(500, true)
+  if (!found) return
+  // The search was from the person's side (their move): turned to the engine's.
+  const sc = found.score || {cp: 0}
+  const own = "mate" in sc ? {mate: -sc.mate} : {cp: -sc.cp}
+  const level = "mate" in own ? own.mate < 0 : own.cp <= 0
+  const seen = "mate" in own ? (own.mate > 0 ? `a mate in ${own.mate} for itself` : `a mate in ${-own.mate} against itself`)
+    : `${own.cp >= 0 ? "+" : ""}${(own.cp / 100).toFixed(2)} for itself`
+  if (level) {
+    game.ended = {score: "1/2-1/2", reason: "agreement", text: `Draw agreed: Quorvane accepts, seeing ${seen}`}
+    afterChange()
+  } else {
+    renderControls()
+    say(`Quorvane declines the draw: it sees ${seen}`)
+  }
+}
+
+function resign() {
+  if (!window.confirm("Resign this game?")) return
+  const me = settings.color === "w" ? "White" : "Black"
+  game.ended = {score: settings.color === "w" ? "0-1" : "1-0", reason: "resignation", text: `${me} resigns`}
   afterChange()
 }
 
@@ -590,6 +1019,7 @@ function describeEngine() {
 }
 
 // For the page's tests and for anyone curious in the browser's console.
-window.quorvane = {engine, log, settings, get game() { return game }, build}
+window.quorvane = {engine, log, settings, get game() { return game }, build, get review() { return review }, sounds: soundsPlayed,
+  shown: () => boardShown}  // resolves once the board shows the position (its animation done)
 
 start()

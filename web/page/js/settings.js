@@ -11,6 +11,10 @@ export const defaults = {
   increment: 3,         // seconds
   lines: 1,
   threads: Math.max(1, Math.min(4, navigator.hardwareConcurrency || 1)),
+  thinking: true,       // the engine's score and depth shown during a game
+  sounds: false,
+  reviewLimit: "time:0.5",  // "time:S" or "depth:N" a position
+  reviewSearch: "modern",   // where the engine offers a choice of search
 }
 
 export function loadSettings() {
