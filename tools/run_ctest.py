@@ -12,9 +12,14 @@ RESULTS = "ctest-results.xml"
 
 
 def skip_reason(output):
-    # The tests say why on a line of their own beginning "skipped"; else the
-    # last thing they printed is the best guess.
+    # The tests say why on a line of their own beginning "skipped" (a
+    # GoogleTest test on the line after its "Skipped"); else the last thing
+    # they printed is the best guess.
     lines = [line.strip() for line in (output or "").splitlines() if line.strip()]
+    # GoogleTest prints "file:line: Skipped" and the reason on the next line.
+    for at, line in enumerate(lines[:-1]):
+        if line.endswith(": Skipped"):
+            return lines[at + 1]
     for line in lines:
         if line.lower().startswith("skipped"):
             return line.split(":", 1)[1].strip() if ":" in line else line
