@@ -1,5 +1,6 @@
-// Evaluation speed: evaluatePosition calls per second over the positions of a
-// perft EPD file (argv[1], default tests/data/perft.epd).
+// Evaluation speed: calls per second of the classic evaluation
+// (evaluatePosition) and of the modern one (modernEvaluate) over the
+// positions of a perft EPD file (argv[1], default tests/data/perft.epd).
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "board/fen.h"
 #include "driver/startup.h"
 #include "eval/evaluate.h"
+#include "modern/eval.h"
 
 namespace {
 constexpr int MAX_POSITIONS = 512;
@@ -32,6 +34,19 @@ int loadPositions(const char* path) {
   std::fclose(in);
   return count;
 }
+void timeEvaluation(const char* name, int count, int (*evaluate)(int)) {
+  constexpr int rounds = 200000;
+  long long checksum = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < count; i++) {
+    setBoardFromFen(fens[i]);
+    for (int r = 0; r < rounds; r++) checksum += evaluate(board.sideToMove);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double calls = static_cast<double>(count) * rounds;
+  std::printf("%s: positions: %d  evaluations: %.0f  seconds: %.3f  evals/s: %.0f  (checksum %lld)\n", name, count,
+              calls, seconds, calls / seconds, checksum);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,16 +64,7 @@ int main(int argc, char** argv) {
       return 1;
     }
 
-  constexpr int rounds = 200000;
-  long long checksum = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < count; i++) {
-    setBoardFromFen(fens[i]);
-    for (int r = 0; r < rounds; r++) checksum += evaluatePosition(board.sideToMove);
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double calls = static_cast<double>(count) * rounds;
-  std::printf("positions: %d  evaluations: %.0f  seconds: %.3f  evals/s: %.0f  (checksum %lld)\n", count, calls,
-              seconds, calls / seconds, checksum);
+  timeEvaluation("classic", count, evaluatePosition);
+  timeEvaluation("modern", count, modernEvaluate);
   return 0;
 }

@@ -3,9 +3,7 @@
 // colour symmetry over the perft positions, and that the board is untouched.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
-#include <vector>
 
 #include "eval/evaluate.h"
 #include "test_support.h"
@@ -13,37 +11,6 @@
 namespace {
 std::string dataPath(const char* name) { return std::string(QUORVANE_DATA_DIR) + "/" + name; }
 
-// The same position with ranks flipped and colours swapped, as FEN text.
-std::string mirroredFen(const std::string& fen) {
-  std::string fields[6];
-  size_t n = 0, pos = 0;
-  while (n < 6 && pos < fen.size()) {
-    const size_t space = fen.find(' ', pos);
-    const size_t end = space == std::string::npos ? fen.size() : space;
-    if (end > pos) fields[n++] = fen.substr(pos, end - pos);
-    pos = end + 1;
-  }
-  auto swapCase = [](std::string s) {
-    for (char& ch : s) ch = std::isupper(static_cast<unsigned char>(ch)) ? std::tolower(ch) : std::toupper(ch);
-    return s;
-  };
-  std::vector<std::string> ranks;
-  for (size_t start = 0;;) {
-    const size_t slash = fields[0].find('/', start);
-    ranks.push_back(swapCase(fields[0].substr(start, slash == std::string::npos ? slash : slash - start)));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  std::string placement;
-  for (size_t i = ranks.size(); i-- > 0;) placement += ranks[i] + (i ? "/" : "");
-  std::string ep = fields[3];
-  if (ep.size() == 2) ep[1] = static_cast<char>('1' + '8' - ep[1]);
-  std::string out = placement + (fields[1] == "b" ? " w " : " b ") + (fields[2] == "-" ? "-" : swapCase(fields[2])) +
-                    " " + (ep.empty() ? "-" : ep);
-  for (int i = 4; i < 6; i++)
-    if (!fields[i].empty()) out += " " + fields[i];
-  return out;
-}
 
 struct EvalCase {
   const char* what;

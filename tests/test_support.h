@@ -28,6 +28,9 @@ int squareOf(const char* name);
 // A move in coordinate notation (e2e4, e7e8q), for messages and comparisons.
 std::string coordinateText(Move m);
 
+// The same position with ranks flipped and colours swapped, as FEN text.
+std::string mirroredFen(const std::string& fen);
+
 struct EngineRun {
   std::string out;
   std::string err;

@@ -1,7 +1,8 @@
-// The evaluation the modern search reads: one function, kept apart from the
-// search so that it can be replaced behind the same name and meaning.
+// The modern search's static evaluation of the global position.
 #pragma once
 
-// Score of the global position for side in centipawns, material included,
-// positive = good for side; the negation of the other side's score.
+// Score of the position for side in centipawns (positive: good for side),
+// the side to move given as side: material and every positional term,
+// tapered between middle game and end game and scaled down in drawish
+// endings. Reads only the global board.
 int modernEvaluate(int side);
