@@ -141,7 +141,7 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
                                         "option name Ponder type check default false",
                                         "option name OwnBook type check default true",
                                         "option name UCI_LimitStrength type check default false",
-                                        "option name UCI_Elo type spin default 1500 min 800 max 2000",
+                                        "option name UCI_Elo type spin default 1500 min 800 max 2800",
                                         "option name Move Overhead type spin default 20 min 0 max 5000",
                                         "option name MultiPV type spin default 1 min 1 max 256",
                                         "option name UCI_AnalyseMode type check default false",
@@ -1074,7 +1074,7 @@ TEST(Uci, StrengthLimitOffIsTheFullSearchAndEloSwitchSetsIt) {
   const std::vector<std::string> options = ask(s, "uci", "uciok");
   EXPECT_NE(std::find(options.begin(), options.end(), "option name UCI_LimitStrength type check default true"),
             options.end());
-  EXPECT_NE(std::find(options.begin(), options.end(), "option name UCI_Elo type spin default 1000 min 800 max 2000"),
+  EXPECT_NE(std::find(options.begin(), options.end(), "option name UCI_Elo type spin default 1000 min 800 max 2800"),
             options.end());
   const Search level = readSearch(ask(s, position + "\ngo depth 7", "bestmove"));
   ASSERT_FALSE(level.info.empty());
@@ -1082,6 +1082,26 @@ TEST(Uci, StrengthLimitOffIsTheFullSearchAndEloSwitchSetsIt) {
   EXPECT_LT(level.nodes, plain.nodes) << level.info.back();
   sendLine(s, "quit");
   EXPECT_EQ(endSession(s), 0);
+}
+
+// UCI_Elo outside its range plays the nearest level, silently as the other
+// spin options; the option's default shows the level now set.
+TEST(Uci, EloOutsideItsRangeIsClamped) {
+  const struct {
+    const char* value;
+    const char* shown;
+  } cases[] = {{"2801", "2800"}, {"99999", "2800"}, {"2800", "2800"}, {"2001", "2001"}, {"799", "800"}, {"-5", "800"}};
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  for (const auto& c : cases) {
+    EXPECT_EQ(ask(s, std::string("setoption name UCI_Elo value ") + c.value + "\nisready", "readyok"),
+              std::vector<std::string>{"readyok"})
+        << c.value;
+    const std::vector<std::string> options = ask(s, "uci", "uciok");
+    const std::string line = std::string("option name UCI_Elo type spin default ") + c.shown + " min 800 max 2800";
+    EXPECT_NE(std::find(options.begin(), options.end(), line), options.end()) << c.value;
+  }
+  quitUci(s);
 }
 
 namespace {

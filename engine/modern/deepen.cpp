@@ -1,6 +1,6 @@
 // The modern think: the table sized by the "Hash" budget and aged, the
 // history aged, and the modern root search plugged into the shared
-// deepening for the length of the think (helpers included).
+// deepening (or a level's) for the length of the think (helpers included).
 #include "modern/deepen.h"
 
 #include "modern/history.h"
@@ -9,14 +9,15 @@
 #include "search/hash_tables.h"
 #include "search/think.h"
 
-int modernDeepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMoveSet& moves) {
+int modernDeepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMoveSet& moves,
+                 Deepening deepening) {
   // Without the memory for a table of this size the old one serves (or none).
   sizeTranspositionTable(hashMegabytes);
   ageTranspositionTable();
   ageModernHistory();
   const RootPassSearch saved = rootPassSearch;
   rootPassSearch = modernRootSearch;
-  const int elapsedMs = deepen(checkers, side, depthLimit, lines, moves);
+  const int elapsedMs = deepening(checkers, side, depthLimit, lines, moves);
   rootPassSearch = saved;
   return elapsedMs;
 }
