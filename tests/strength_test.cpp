@@ -239,7 +239,7 @@ TEST(Strength, EachLevelThinksWithItsOwnSearch) {
   } cases[] = {
       {2300, SEARCH_CLASSIC, DEFAULT_MAX_DEPTH},
       {2300, SEARCH_MODERN, DEFAULT_MAX_DEPTH},
-      {LEVEL_MAX_ELO, SEARCH_MODERN, 5},
+      {LEVEL_MAX_ELO, SEARCH_MODERN, 8},
       {1500, SEARCH_MODERN, DEFAULT_MAX_DEPTH},
   };
   for (const auto& c : cases) {
