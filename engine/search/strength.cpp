@@ -52,13 +52,15 @@ static_assert(levelPoints[0].elo == LEVEL_MIN_ELO && levelPoints[LEVEL_POINTS - 
 // The modern search's levels, above LEVEL_MAX_ELO: fewer nodes than its full
 // search and, up to 2400, a choice between its two best moves within a few
 // centipawns, so that its games vary. The first point is only where the
-// interpolation starts (LEVEL_MAX_ELO itself is a classic level); 2600 is
-// about the nodes of the full search at 60 s + 0.6 s a game, so that the
-// steps below it are not lost to the clock; the top is the full search.
-// Calibrated at 60 s + 0.6 s (docs/strength.md).
+// interpolation starts (LEVEL_MAX_ELO itself is a classic level): 400,000
+// nodes, which measured about as strong as the 2000 level (as the 2400 point
+// of a first table), so that the levels rise from there; 2600 is about the
+// nodes of the full search at 60 s + 0.6 s a game, so that the steps below
+// it are not lost to the clock; the top is the full search. Calibrated at
+// 60 s + 0.6 s (docs/strength.md).
 constexpr LevelPoint modernLevelPoints[] = {
-    {2000, {60000, 2, 10, 0, 0, 0, 0}},
-    {2400, {400000, 2, 5, 0, 0, 0, 0}},
+    {2000, {400000, 2, 5, 0, 0, 0, 0}},
+    {2400, {800000, 2, 3, 0, 0, 0, 0}},
     {2600, {1500000, 1, 0, 0, 0, 0, 0}},
     {2800, {100000000, 1, 0, 0, 0, 0, 0}},
 };
