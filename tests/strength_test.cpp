@@ -237,8 +237,8 @@ TEST(Strength, EachLevelThinksWithItsOwnSearch) {
     int mode;
     int depthLimit;
   } cases[] = {
-      {2300, SEARCH_CLASSIC, DEFAULT_MAX_DEPTH},
-      {2300, SEARCH_MODERN, DEFAULT_MAX_DEPTH},
+      {LEVEL_MAX_ELO + 1, SEARCH_CLASSIC, DEFAULT_MAX_DEPTH},
+      {TOP_LEVEL_ELO, SEARCH_MODERN, 7},
       {LEVEL_MAX_ELO, SEARCH_MODERN, 8},
       {1500, SEARCH_MODERN, DEFAULT_MAX_DEPTH},
   };
@@ -248,7 +248,10 @@ TEST(Strength, EachLevelThinksWithItsOwnSearch) {
     if (levelThinksModern(c.elo)) {
       EXPECT_GT(transpositionFullPermille(), 0) << c.elo;
       EXPECT_EQ(hashFullPermille(), 0) << c.elo;
-      EXPECT_GE(nodes, budget) << c.elo;
+      // Without a depth limit the budget is what ends the think.
+      if (c.depthLimit == DEFAULT_MAX_DEPTH) {
+        EXPECT_GE(nodes, budget) << c.elo;
+      }
       EXPECT_LE(nodes, budget + budget / 100) << c.elo;
     } else {
       EXPECT_EQ(transpositionFullPermille(), 0) << c.elo;
