@@ -225,7 +225,7 @@ match-long: build
 	python3 tools/long_match.py --engine $(RELEASE)/quorvane $(MATCH_ARGS)
 
 # Not part of `make test`: the strength levels against stockfish's rated
-# levels and a ladder of levels below them at 60 s + 0.6 s (about 15 hours of
+# levels and a ladder of levels below them at 60 s + 0.6 s (about 25 hours of
 # one pair of cores; docs/strength.md). It resumes the games already in
 # tools/calibration/games.jsonl, each appended as it ends, so it may be stopped
 # at any time. Options go through CALIBRATE_ARGS, e.g.

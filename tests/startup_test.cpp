@@ -73,11 +73,14 @@ TEST(Startup, SwitchMessages) {
        "feature "},
       {{"--uci", "--ponder", "-x", "--"}, "uci\n", 0,
        "quorvane: unknown option --ponder (see --help)\nquorvane: unknown option -- (see --help)\n", "uciok"},
-      {{"--elo", "5000"}, "protover 2\n", 0, "quorvane: --elo 5000 is outside 800 to 2000; playing at 2000\n",
+      {{"--elo", "5000"}, "protover 2\n", 0, "quorvane: --elo 5000 is outside 800 to 2800; playing at 2800\n",
        "feature "},
-      {{"--uci", "--elo", "100"}, "uci\n", 0, "quorvane: --elo 100 is outside 800 to 2000; playing at 800\n",
+      {{"--uci", "--elo", "2801"}, "uci\n", 0, "quorvane: --elo 2801 is outside 800 to 2800; playing at 2800\n",
+       "option name UCI_Elo type spin default 2800 "},
+      {{"--uci", "--elo", "2800"}, "uci\n", 0, "", "option name UCI_Elo type spin default 2800 min 800 max 2800"},
+      {{"--uci", "--elo", "100"}, "uci\n", 0, "quorvane: --elo 100 is outside 800 to 2800; playing at 800\n",
        "option name UCI_Elo type spin default 800 "},
-      {{"--elo", "abc"}, "protover 2\n", 2, "quorvane: --elo needs a number of Elo points (800 to 2000)\n", ""},
+      {{"--elo", "abc"}, "protover 2\n", 2, "quorvane: --elo needs a number of Elo points (800 to 2800)\n", ""},
       {{"--threads", "1", "--hash", "16", "--elo", "1500", "-sd", "3"}, "protover 2\n", 0, "", "feature "},
   };
   for (const auto& r : runs) {

@@ -1,6 +1,8 @@
 // Strength levels in the library: the settings weaken steadily down the
-// range, the seeded choice keeps to the loss a level allows, and a low level
-// misses simple tactics that a middle level and full strength find.
+// range, the seeded choice keeps to the loss a level allows, a low level
+// misses simple tactics that a middle level and full strength find, and the
+// levels above the classic ones think with the modern search within their
+// nodes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +10,9 @@
 
 #include "board/board_state.h"
 #include "driver/settings.h"
+#include "modern/deepen.h"
+#include "modern/search_mode.h"
+#include "modern/transposition.h"
 #include "search/hash_tables.h"
 #include "search/poll.h"
 #include "search/search_state.h"
@@ -203,5 +208,93 @@ TEST(Strength, TheTopLevelIsTheFullSearchNodeForNode) {
   EXPECT_EQ(coordinateText(pvTable[0][0]), coordinateText(fullMove));
   EXPECT_EQ(budgetSeen, 0u);
   EXPECT_EQ(exchangePliesSeen, 0);
+}
+
+// Above the classic levels the modern search's levels grow stronger with
+// every step: more nodes, no wider choice, no more blind spots, and none of
+// the classic search's blur, which the modern search does not read. The top
+// is the full search; a higher setting plays it.
+TEST(Strength, LevelsAboveTheClassicOnesStrengthenSteadily) {
+  EXPECT_FALSE(levelThinksModern(LEVEL_MAX_ELO));
+  EXPECT_TRUE(levelThinksModern(LEVEL_MAX_ELO + 1));
+  LevelSettings below = levelSettings(LEVEL_MAX_ELO + 1);
+  for (int elo = LEVEL_MAX_ELO + 25; elo <= TOP_LEVEL_ELO; elo += 25) {
+    const LevelSettings s = levelSettings(elo);
+    EXPECT_GT(s.nodes, below.nodes) << elo;
+    EXPECT_LE(s.candidates, below.candidates) << elo;
+    EXPECT_LE(s.maxLoss, below.maxLoss) << elo;
+    EXPECT_LE(s.blindPerMille, below.blindPerMille) << elo;
+    EXPECT_LE(s.sacrificeBlindPerMille, below.sacrificeBlindPerMille) << elo;
+    EXPECT_EQ(s.treeBlindPerMille, 0) << elo;
+    EXPECT_EQ(s.exchangePlies, 0) << elo;
+    EXPECT_GE(s.candidates, 1) << elo;
+    below = s;
+  }
+  const LevelSettings top = levelSettings(TOP_LEVEL_ELO);
+  EXPECT_EQ(top.candidates, 1);
+  EXPECT_EQ(top.maxLoss, 0);
+  EXPECT_EQ(top.blindPerMille, 0);
+  for (const int elo : {TOP_LEVEL_ELO + 1, 5000}) {
+    EXPECT_EQ(levelSettings(elo).nodes, top.nodes) << elo;
+    setLevelElo(elo);
+    EXPECT_EQ(strengthElo, TOP_LEVEL_ELO) << elo;
+  }
+  setLevelElo(LEVEL_DEFAULT_ELO);
+}
+
+namespace {
+// A level's think through the think's own entry, with the given mode, from
+// cleared tables of both searches; the nodes it searched.
+uint64_t levelThinkNodes(const char* fen, int elo, int mode, int depthLimit) {
+  freshThink(fen);
+  clearModernTables();
+  seedLevelChoice(5);
+  setLevelElo(elo);
+  const int savedMode = searchMode;
+  searchMode = mode;
+  strengthLimited = 1;
+  const int side = board.sideToMove;
+  searchRootMove(checkersOf(board.kingSquare[side], side), side, depthLimit, false);
+  EXPECT_TRUE(thinksModern() == levelThinksModern(elo)) << elo;
+  strengthLimited = 0;
+  searchMode = savedMode;
+  return nodeCount + qnodeCount;
+}
+}  // namespace
+
+// A level above the classic ones thinks with the modern search whatever the
+// mode, and a classic level with the classic search: each fills the table of
+// its own search only. With no clock the modern level's nodes end its think,
+// within the few nodes between two looks at the count.
+TEST(Strength, EachLevelThinksWithItsOwnSearch) {
+  const char* fen = "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 1 7";
+  const struct {
+    int elo;
+    int mode;
+    int depthLimit;
+  } cases[] = {
+      {LEVEL_MAX_ELO + 1, SEARCH_CLASSIC, DEFAULT_MAX_DEPTH},
+      {TOP_LEVEL_ELO, SEARCH_MODERN, 7},
+      {LEVEL_MAX_ELO, SEARCH_MODERN, 8},
+      {1500, SEARCH_MODERN, DEFAULT_MAX_DEPTH},
+  };
+  for (const auto& c : cases) {
+    const uint64_t nodes = levelThinkNodes(fen, c.elo, c.mode, c.depthLimit);
+    const uint64_t budget = levelSettings(c.elo).nodes;
+    if (levelThinksModern(c.elo)) {
+      EXPECT_GT(transpositionFullPermille(), 0) << c.elo;
+      EXPECT_EQ(hashFullPermille(), 0) << c.elo;
+      // Without a depth limit the budget is what ends the think.
+      if (c.depthLimit == DEFAULT_MAX_DEPTH) {
+        EXPECT_GE(nodes, budget) << c.elo;
+      }
+      EXPECT_LE(nodes, budget + budget / 100) << c.elo;
+    } else {
+      EXPECT_EQ(transpositionFullPermille(), 0) << c.elo;
+      EXPECT_GT(hashFullPermille(), 0) << c.elo;
+      EXPECT_LE(nodes, budget + budget / 100) << c.elo;
+    }
+    EXPECT_NE(pvTable[0][0], 0u) << c.elo;
+  }
   setLevelElo(LEVEL_DEFAULT_ELO);
 }

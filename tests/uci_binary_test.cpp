@@ -141,7 +141,7 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
                                         "option name Ponder type check default false",
                                         "option name OwnBook type check default true",
                                         "option name UCI_LimitStrength type check default false",
-                                        "option name UCI_Elo type spin default 1500 min 800 max 2000",
+                                        "option name UCI_Elo type spin default 1500 min 800 max 2800",
                                         "option name Move Overhead type spin default 20 min 0 max 5000",
                                         "option name MultiPV type spin default 1 min 1 max 256",
                                         "option name UCI_AnalyseMode type check default false",
@@ -182,8 +182,8 @@ TEST(Uci, SetOptionAnswersUnknownNamesAndValuesOutOfRange) {
       {"setoption name MultiPV value 0", "info string MultiPV 0 is out of range (1 to 256), using 1"},
       {"setoption name MultiPV value 999", "info string MultiPV 999 is out of range (1 to 256), using 256"},
       {"setoption name MultiPV value abc", "info string MultiPV takes a number from 1 to 256, not \"abc\""},
-      {"setoption name UCI_Elo value 5", "info string UCI_Elo 5 is out of range (800 to 2000), using 800"},
-      {"setoption name uci_elo value 1800x", "info string UCI_Elo takes a number from 800 to 2000, not \"1800x\""},
+      {"setoption name UCI_Elo value 5", "info string UCI_Elo 5 is out of range (800 to 2800), using 800"},
+      {"setoption name uci_elo value 1800x", "info string UCI_Elo takes a number from 800 to 2800, not \"1800x\""},
       {"setoption name Hash value 0", "info string Hash 0 is out of range (1 to 65536), using 1"},
       {"setoption name Threads value -2", "info string Threads -2 is out of range (1 to 256), using 1"},
       {"setoption name Move Overhead value 99999999999",
@@ -1124,7 +1124,7 @@ TEST(Uci, StrengthLimitOffIsTheFullSearchAndEloSwitchSetsIt) {
   const std::vector<std::string> options = ask(s, "uci", "uciok");
   EXPECT_NE(std::find(options.begin(), options.end(), "option name UCI_LimitStrength type check default true"),
             options.end());
-  EXPECT_NE(std::find(options.begin(), options.end(), "option name UCI_Elo type spin default 1000 min 800 max 2000"),
+  EXPECT_NE(std::find(options.begin(), options.end(), "option name UCI_Elo type spin default 1000 min 800 max 2800"),
             options.end());
   const Search level = readSearch(ask(s, position + "\ngo depth 7", "bestmove"));
   ASSERT_FALSE(level.info.empty());
@@ -1134,6 +1134,31 @@ TEST(Uci, StrengthLimitOffIsTheFullSearchAndEloSwitchSetsIt) {
   EXPECT_LT(level.nodes, plain.nodes) << level.info.back();
   sendLine(s, "quit");
   EXPECT_EQ(endSession(s), 0);
+}
+
+// UCI_Elo outside its range plays the nearest level and says so, as the other
+// spin options do; the option's default shows the level now set.
+TEST(Uci, EloOutsideItsRangeIsClamped) {
+  const struct {
+    const char* value;
+    const char* shown;
+    bool clamped;
+  } cases[] = {{"2801", "2800", true}, {"99999", "2800", true}, {"2800", "2800", false},
+               {"2001", "2001", false}, {"799", "800", true},   {"-5", "800", true}};
+  EngineSession s;
+  ASSERT_TRUE(startUci(s));
+  for (const auto& c : cases) {
+    std::vector<std::string> answer{"readyok"};
+    if (c.clamped)
+      answer.insert(answer.begin(), std::string("info string UCI_Elo ") + c.value + " is out of range (800 to 2800), using " +
+                                        c.shown);
+    EXPECT_EQ(ask(s, std::string("setoption name UCI_Elo value ") + c.value + "\nisready", "readyok"), answer)
+        << c.value;
+    const std::vector<std::string> options = ask(s, "uci", "uciok");
+    const std::string line = std::string("option name UCI_Elo type spin default ") + c.shown + " min 800 max 2800";
+    EXPECT_NE(std::find(options.begin(), options.end(), line), options.end()) << c.value;
+  }
+  quitUci(s);
 }
 
 namespace {

@@ -10,8 +10,10 @@ missing, so a run can be stopped at any time and picked up again. With
 as many games run at a time as there are pairs.
 
 Matches (--matches, comma separated):
-  level:E     Quorvane at UCI_Elo E against stockfish at UCI_Elo E
-  full:E      Quorvane at full strength against stockfish at UCI_Elo E
+  level:E     Quorvane at UCI_Elo E against stockfish at UCI_Elo E (above
+              2000 a level thinks with the modern search)
+  full:E      Quorvane at full strength (the classic search, the default)
+              against stockfish at UCI_Elo E
   ladder:L:H  Quorvane at UCI_Elo L against Quorvane at UCI_Elo H
 The measured Elo of a level against stockfish is E plus the Elo difference;
 on the ladder it is H's measured Elo minus the difference (the margins add
@@ -38,7 +40,7 @@ import match_pool
 import uci_match
 
 STOCKFISH = "/usr/games/stockfish"
-DEFAULT_MATCHES = ("level:1400,level:1700,level:2000,full:2300,full:2600,"
+DEFAULT_MATCHES = ("level:1400,level:1700,level:2000,level:2400,level:2800,full:2300,full:2600,"
                    "ladder:1200:1400,ladder:1000:1200,level:1350@1200,level:1350@1000")
 HELDOUT = os.path.join(match_pool.TOOLS, "heldout_openings.txt")
 RESULTS = os.path.join(match_pool.TOOLS, "calibration")

@@ -70,13 +70,13 @@ bool takeLevelSwitch(int* argc, char** argv) {
     int elo = 0;
     const char* end = i + 1 < *argc ? readDecimal(argv[i + 1], &elo) : nullptr;
     if (!end || *end) {
-      std::fprintf(stderr, "quorvane: --elo needs a number of Elo points (%d to %d)\n", LEVEL_MIN_ELO, LEVEL_MAX_ELO);
+      std::fprintf(stderr, "quorvane: --elo needs a number of Elo points (%d to %d)\n", LEVEL_MIN_ELO, TOP_LEVEL_ELO);
       return false;
     }
     setLevelElo(elo);
     if (strengthElo != elo)
       std::fprintf(stderr, "quorvane: --elo %s is outside %d to %d; playing at %d\n", argv[i + 1], LEVEL_MIN_ELO,
-                   LEVEL_MAX_ELO, strengthElo);
+                   TOP_LEVEL_ELO, strengthElo);
     strengthLimited = 1;
     for (int j = i + 2; j <= *argc; j++) argv[j - 2] = argv[j];
     *argc -= 2;

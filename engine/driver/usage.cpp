@@ -57,7 +57,7 @@ void printUsage() {
       "  --version          print the version and exit\n"
       "\n"
       "Opening book: %s in the working directory",
-      ANNOTATE_DEFAULT_MOVETIME_MS, MAX_SEARCH_THREADS, MIN_HASH_MB, MAX_HASH_MB, DEFAULT_HASH_MB, LEVEL_MIN_ELO, LEVEL_MAX_ELO, bookFileName);
+      ANNOTATE_DEFAULT_MOVETIME_MS, MAX_SEARCH_THREADS, MIN_HASH_MB, MAX_HASH_MB, DEFAULT_HASH_MB, LEVEL_MIN_ELO, TOP_LEVEL_ELO, bookFileName);
   if (installedBookFile[0]) std::printf(", else the installed book %s", installedBookFile);
   std::printf(".\nSee quorvane(6) for the commands.\n");
 }

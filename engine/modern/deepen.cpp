@@ -1,6 +1,6 @@
 // The modern think: the table sized by the "Hash" budget and aged, the
 // history aged, and the modern root search plugged into the shared
-// deepening for the length of the think (helpers included).
+// deepening (or a level's) for the length of the think (helpers included).
 #include "modern/deepen.h"
 
 #include "modern/history.h"
@@ -9,7 +9,8 @@
 #include "search/hash_tables.h"
 #include "search/think.h"
 
-int modernDeepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMoveSet& moves) {
+int modernDeepen(Bitboard checkers, int side, int depthLimit, int lines, const RootMoveSet& moves,
+                 Deepening deepening) {
   // Without the memory for a table of this size the old one serves (or none).
   sizeTranspositionTable(hashMegabytes);
   ageTranspositionTable();
@@ -21,7 +22,7 @@ int modernDeepen(Bitboard checkers, int side, int depthLimit, int lines, const R
   // time rules still end the think).
   const int savedPastMate = deepenPastMate;
   deepenPastMate = 1;
-  const int elapsedMs = deepen(checkers, side, depthLimit, lines, moves);
+  const int elapsedMs = deepening(checkers, side, depthLimit, lines, moves);
   deepenPastMate = savedPastMate;
   rootPassSearch = saved;
   return elapsedMs;

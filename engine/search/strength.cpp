@@ -1,6 +1,7 @@
 // Strength levels: the settings of each level, the seeded choice among the
-// best root moves, the blind spots of its calculation, the level's think and
-// its human time per move.
+// best root moves, the blind spots of its calculation, the level's think (on
+// the classic search, or the modern one above LEVEL_MAX_ELO) and its human
+// time per move.
 #include "search/strength.h"
 
 #include <cmath>
@@ -8,6 +9,8 @@
 
 #include "board/board_state.h"
 #include "driver/settings.h"
+#include "modern/deepen.h"
+#include "modern/search_mode.h"
 #include "movegen/movegen.h"
 #include "platform/clock.h"
 #include "search/poll.h"
@@ -46,6 +49,33 @@ constexpr LevelPoint levelPoints[] = {
 constexpr int LEVEL_POINTS = sizeof(levelPoints) / sizeof(levelPoints[0]);
 static_assert(levelPoints[0].elo == LEVEL_MIN_ELO && levelPoints[LEVEL_POINTS - 1].elo == LEVEL_MAX_ELO);
 
+// The modern search's levels, above LEVEL_MAX_ELO: fewer nodes than its full
+// search and, up to 2400, a choice between its two best moves within a few
+// centipawns, so that its games vary. The first point is only where the
+// interpolation starts (LEVEL_MAX_ELO itself is a classic level): 400,000
+// nodes, which measured about as strong as the 2000 level (as the 2400 point
+// of a first table), so that the levels rise from there; 2600 is about the
+// nodes of the full search at 60 s + 0.6 s a game, so that the steps below
+// it are not lost to the clock; the top is the full search. Calibrated at
+// 60 s + 0.6 s (docs/strength.md).
+constexpr LevelPoint modernLevelPoints[] = {
+    {2000, {400000, 2, 5, 0, 0, 0, 0}},
+    {2400, {800000, 2, 3, 0, 0, 0, 0}},
+    {2600, {1500000, 1, 0, 0, 0, 0, 0}},
+    {2800, {100000000, 1, 0, 0, 0, 0, 0}},
+};
+constexpr int MODERN_LEVEL_POINTS = sizeof(modernLevelPoints) / sizeof(modernLevelPoints[0]);
+static_assert(modernLevelPoints[0].elo == LEVEL_MAX_ELO &&
+              modernLevelPoints[MODERN_LEVEL_POINTS - 1].elo == TOP_LEVEL_ELO);
+
+constexpr bool withoutClassicBlur(const LevelPoint* points, int count) {
+  for (int i = 0; i < count; i++)
+    if (points[i].settings.treeBlindPerMille != 0 || points[i].settings.exchangePlies != 0) return false;
+  return true;
+}
+static_assert(withoutClassicBlur(modernLevelPoints, MODERN_LEVEL_POINTS),
+              "the modern search reads neither the blur of the calculation nor the exchange limit");
+
 // A level looks at its node count every 32 nodes, so that a small budget is
 // kept to within a few per cent, but a budget of millions only some 16,384
 // times a think: each look reads the clock, and looking every 32 nodes slowed
@@ -72,17 +102,19 @@ uint64_t nextRandom() {
   return z ^ (z >> 31);
 }
 
-int clampElo(int elo) { return elo < LEVEL_MIN_ELO ? LEVEL_MIN_ELO : elo > LEVEL_MAX_ELO ? LEVEL_MAX_ELO : elo; }
+int clampElo(int elo) { return elo < LEVEL_MIN_ELO ? LEVEL_MIN_ELO : elo > TOP_LEVEL_ELO ? TOP_LEVEL_ELO : elo; }
 }  // namespace
 
 void setLevelElo(int elo) { strengthElo = clampElo(elo); }
 
-LevelSettings levelSettings(int elo) {
-  elo = clampElo(elo);
+bool thinksModern() { return strengthLimited ? levelThinksModern(strengthElo) : searchMode == SEARCH_MODERN; }
+
+namespace {
+LevelSettings interpolatedSettings(const LevelPoint* points, int count, int elo) {
   int i = 0;
-  while (i < LEVEL_POINTS - 2 && elo > levelPoints[i + 1].elo) i++;
-  const LevelPoint& a = levelPoints[i];
-  const LevelPoint& b = levelPoints[i + 1];
+  while (i < count - 2 && elo > points[i + 1].elo) i++;
+  const LevelPoint& a = points[i];
+  const LevelPoint& b = points[i + 1];
   const double t = static_cast<double>(elo - a.elo) / (b.elo - a.elo);
   LevelSettings s;
   s.nodes = static_cast<uint64_t>(static_cast<double>(a.settings.nodes) *
@@ -103,6 +135,13 @@ LevelSettings levelSettings(int elo) {
                     : toPlies == 0   ? fromPlies
                                      : between(fromPlies, toPlies);
   return s;
+}
+}  // namespace
+
+LevelSettings levelSettings(int elo) {
+  elo = clampElo(elo);
+  if (levelThinksModern(elo)) return interpolatedSettings(modernLevelPoints, MODERN_LEVEL_POINTS, elo);
+  return interpolatedSettings(levelPoints, LEVEL_POINTS, elo);
 }
 
 void seedLevelChoice(uint64_t seed) { choiceState = seed; }
@@ -193,9 +232,10 @@ const RootMoveSet& movesSeen(Bitboard checkers, int side, const LevelSettings& l
 
 int deepenAtLevel(Bitboard checkers, int side, int depthLimit, const RootMoveSet& allowed) {
   const LevelSettings level = levelSettings(strengthElo);
-  // The top of the range is the full search: no budget (the nodes of its
-  // point only shape the levels below it), and the full search's polling.
-  const bool budgeted = strengthElo < LEVEL_MAX_ELO;
+  // The tops of the classic and of the modern levels are their full
+  // searches: no budget (the nodes of their points only shape the levels
+  // below them), and the full search's polling.
+  const bool budgeted = strengthElo != LEVEL_MAX_ELO && strengthElo != TOP_LEVEL_ELO;
   const int savedMask = pollIntervalMask;
   if (budgeted) pollIntervalMask = levelPollMask(level.nodes, savedMask);
   thinkNodeLimit = budgeted ? level.nodes : 0;
@@ -205,7 +245,9 @@ int deepenAtLevel(Bitboard checkers, int side, int depthLimit, const RootMoveSet
   treeBlindPerMille = level.treeBlindPerMille;
   treeBlindSalt = nextRandom();
   exchangePlies = level.exchangePlies;
-  const int elapsedMs = deepenLines(checkers, side, depthLimit, level.candidates, moves);
+  const int elapsedMs = levelThinksModern(strengthElo)
+                            ? modernDeepen(checkers, side, depthLimit, level.candidates, moves, deepenLines)
+                            : deepenLines(checkers, side, depthLimit, level.candidates, moves);
   treeBlindPerMille = exchangePlies = 0;
   thinkNodeLimit = 0;
   pollIntervalMask = savedMask;

@@ -1,7 +1,9 @@
 // Playing strength for people: a level in Elo points makes the engine search
 // fewer nodes, overlook moves in its calculation and misjudge long exchanges
 // as a person of that rating does, pick now and then a somewhat worse move
-// among its best few, and take a human time per move.
+// among its best few, and take a human time per move. The levels up to
+// LEVEL_MAX_ELO think with the classic search, the ones above it, up to
+// TOP_LEVEL_ELO, with the modern search.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +13,24 @@
 #include "search/root_lines.h"
 
 constexpr int LEVEL_MIN_ELO = 800;
+// The top of the classic search's levels.
 constexpr int LEVEL_MAX_ELO = 2000;
+// The top of the whole range (UCI_Elo, "--elo").
+constexpr int TOP_LEVEL_ELO = 2800;
 constexpr int LEVEL_DEFAULT_ELO = 1500;
 
 // 0: full strength, the search as it always was. Set through UCI_LimitStrength
 // or "--elo".
 extern int strengthLimited;
-// The level, LEVEL_MIN_ELO..LEVEL_MAX_ELO.
+// The level, LEVEL_MIN_ELO..TOP_LEVEL_ELO.
 extern int strengthElo;
+
+// Whether the level at elo thinks with the modern search (above LEVEL_MAX_ELO).
+inline bool levelThinksModern(int elo) { return elo > LEVEL_MAX_ELO; }
+
+// Whether the engine thinks with the modern search: a level by its own rule,
+// full strength as the "Search" mode says.
+bool thinksModern();
 
 // Sets the level to elo, brought into the range.
 void setLevelElo(int elo);
@@ -33,6 +45,8 @@ void setLevelElo(int elo);
 // captures of an exchange it follows past its horizon (0: all of them), and
 // how many root moves in a thousand that give material away it overlooks (a
 // weak player sees the piece he can take, seldom the one he could offer).
+// The modern search has no blur and follows every capture: its levels keep
+// treeBlindPerMille and exchangePlies at 0.
 struct LevelSettings {
   uint64_t nodes;
   int candidates;
@@ -42,6 +56,8 @@ struct LevelSettings {
   int exchangePlies;
   int sacrificeBlindPerMille;
 };
+// The settings of the level at elo (brought into the range): those of the
+// classic levels up to LEVEL_MAX_ELO, of the modern ones above.
 LevelSettings levelSettings(int elo);
 
 // Inside a level's think: the moves in a thousand overlooked two plies below
@@ -76,8 +92,8 @@ void seedLevelChoice(uint64_t seed);
 Move pickLevelMove(const Move* moves, const int* scores, int count, int maxLoss);
 
 // The level's think for side, under the time limits already set: a search of
-// the level's nodes over its candidates among the root moves of `allowed`
-// (allowedCount 0: all), then the chosen move in pvTable[0][0] with the line
+// the level's nodes, with the level's search (levelThinksModern), over its
+// candidates among the root moves of `allowed` (allowedCount 0: all), then the chosen move in pvTable[0][0] with the line
 // that backs it. Returns the milliseconds since searchStartMs.
 int deepenAtLevel(Bitboard checkers, int side, int depthLimit, const RootMoveSet& allowed = everyRootMove);
 

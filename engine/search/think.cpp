@@ -162,7 +162,8 @@ RootSearch searchRootMove(Bitboard checkers, int side, int depthLimit, bool useB
     }
   }
   // A level weighs its own candidates among the root moves, on one thread,
-  // with the classic search; full strength thinks with the search chosen.
+  // with the search of its level (the classic one up to 2000, the modern one
+  // above) whatever the mode; full strength thinks with the search chosen.
   if (strengthLimited) result.elapsedMs = deepenAtLevel(checkers, side, depthLimit, moves);
   else if (searchMode == SEARCH_MODERN) result.elapsedMs = modernDeepen(checkers, side, depthLimit, lines, moves);
   else result.elapsedMs = deepen(checkers, side, depthLimit, lines, moves);

@@ -12,7 +12,6 @@
 #include "driver/number_text.h"
 #include "driver/root_moves.h"
 #include "driver/settings.h"
-#include "modern/search_mode.h"
 #include "modern/transposition.h"
 #include "movegen/movegen.h"
 #include "search/hash_tables.h"
@@ -100,7 +99,7 @@ void printLine(const RootLine& line, int number, int ms) {
   n += std::snprintf(text + n, sizeof(text) - n, " nodes %llu nps %llu", static_cast<unsigned long long>(nodes),
                      static_cast<unsigned long long>(nodes * 1000 / static_cast<uint64_t>(ms > 0 ? ms : 1)));
   if (ms >= REPORT_AFTER_MS) {
-    const int full = searchMode == SEARCH_MODERN ? transpositionFullPermille() : hashFullPermille();
+    const int full = thinksModern() ? transpositionFullPermille() : hashFullPermille();
     n += std::snprintf(text + n, sizeof(text) - n, " hashfull %d", full);
   }
   n += std::snprintf(text + n, sizeof(text) - n, " time %d pv", ms);

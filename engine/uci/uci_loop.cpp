@@ -32,7 +32,7 @@ void identify() {
   std::printf("option name OwnBook type check default true\n");
   // The defaults are the level "--elo" set, if any.
   std::printf("option name UCI_LimitStrength type check default %s\n", strengthLimited ? "true" : "false");
-  std::printf("option name UCI_Elo type spin default %d min %d max %d\n", strengthElo, LEVEL_MIN_ELO, LEVEL_MAX_ELO);
+  std::printf("option name UCI_Elo type spin default %d min %d max %d\n", strengthElo, LEVEL_MIN_ELO, TOP_LEVEL_ELO);
   std::printf("option name Move Overhead type spin default %d min 0 max %d\n", MOVE_OVERHEAD_DEFAULT,
               MOVE_OVERHEAD_MAX);
   std::printf("option name MultiPV type spin default 1 min 1 max %d\n", MAX_ROOT_LINES);

@@ -117,7 +117,7 @@ void uciSetOption(const char* args) {
     readCheck("UCI_LimitStrength", value, &strengthLimited);
   } else if (sameWord(name, "UCI_Elo")) {
     int elo = 0;
-    if (readSpin("UCI_Elo", value, LEVEL_MIN_ELO, LEVEL_MAX_ELO, &elo, true)) setLevelElo(elo);
+    if (readSpin("UCI_Elo", value, LEVEL_MIN_ELO, TOP_LEVEL_ELO, &elo, true)) setLevelElo(elo);
   } else if (sameWord(name, "Move Overhead")) {
     readSpin("Move Overhead", value, 0, MOVE_OVERHEAD_MAX, &uciMoveOverhead);
   } else if (sameWord(name, "Threads")) {

@@ -32,7 +32,7 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
   for (const want of [
     /^id name Quorvane /,
     /^option name UCI_LimitStrength type check default false$/,
-    /^option name UCI_Elo type spin default \d+ min 800 max 2000$/,
+    /^option name UCI_Elo type spin default \d+ min 800 max 2800$/,
     /^option name MultiPV type spin default 1 min 1 max \d+$/,
     /^option name Threads type spin default 1 min 1 max \d+$/,
     /^option name Hash type spin /,
