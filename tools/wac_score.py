@@ -12,7 +12,6 @@ import argparse
 import concurrent.futures
 import os
 
-import make_openings
 import tactics_profile
 import uci_match
 
@@ -23,7 +22,7 @@ def solve(command, options, positions, movetime):
     results = []
     for index, fen, keys in positions:
         move = tactics_profile.play(engine, fen, movetime)
-        squares = make_openings.board_of(fen)
+        squares = tactics_profile.board_of(fen)
         results.append((index, any(tactics_profile.san_matches(k, move, squares) for k in keys)))
     engine.close()
     return results
