@@ -38,8 +38,10 @@ await T.runPageTest(build, async ({browser, server, Chess}) => {
       T.check(new Set(lines.map((l) => l.moves.split(" ")[1])).size === 3, "three different first moves")
       T.check(lines.every((l) => /depth \d+ · [\d.]+ [kM]?n\/s/.test(l.meta)), "each with its depth and speed")
       T.check(await page.$("#board .arrow") !== null, "the best move is drawn on the board")
+      // The bar shows an evaluation (a level one, 0.00, leaves it at the middle).
       const fill = await page.$eval("#eval-fill", (e) => e.style.height)
-      T.check(fill !== "" && fill !== "50%", `the evaluation bar moved (${fill})`)
+      const said = await page.$eval("#eval-bar", (e) => e.getAttribute("aria-valuetext"))
+      T.check(fill !== "" && said && said !== "No evaluation yet", `the evaluation bar shows the score (${fill}, ${said})`)
       const sent = (await T.engineLines(page, logStart)).filter((l) => l.startsWith("> "))
       T.check(sent.includes("> setoption name MultiPV value 3") && sent.includes("> go infinite"), "MultiPV 3 and go infinite sent")
       const searchSet = sent.slice(0, sent.indexOf("> go infinite")).filter((l) => l.startsWith("> setoption name Search ")).pop()
