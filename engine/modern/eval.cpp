@@ -10,6 +10,7 @@
 #include "eval/eval_tables.h"
 #include "modern/endgame_scale.h"
 #include "modern/eval_weights.h"
+#include "modern/pawn_cache.h"
 #include "modern/square_sets.h"
 
 namespace {
@@ -54,17 +55,20 @@ void noteKingAttack(EvalInfo& ei, int c, int type, Bitboard attacks) {
   ei.kingZoneHits[c] += bitCount(zone);
 }
 
-Score pawnStructure(int c) {
+// The terms of the pawns of c that need only the pawns: material, squares,
+// doubled, isolated, backward and connected pawns, passed pawns by rank.
+Score pawnTerms(int c, Bitboard* passed) {
   const int them = c ^ 1;
   const Bitboard own = board.byColor[c] & board.byType[PAWN];
   const Bitboard enemy = board.byColor[them] & board.byType[PAWN];
   const Bitboard enemyAttacks = pawnAttackSet(them, enemy);
-  const Bitboard occ = occupied();
   Score score = 0;
+  *passed = 0;
   for (Bitboard set = own; set;) {
     const int s = popLowBit(&set);
     const int r = relativeRank(c, s);
     const int stop = c == WHITE ? s + 8 : s - 8;
+    score += evalWeights.material[PAWN] + evalWeights.pawnSquare[relativeSquare(c, s)];
     const Bitboard neighbours = own & adjacentFiles(s);
     const bool doubled = (own & frontSpan[c][s]) != 0;
     if (doubled) score += evalWeights.doubledPawn;
@@ -78,15 +82,30 @@ Score pawnStructure(int c) {
     if ((neighbours & rankOf(s)) || (pawnAttacks[them][s] & own)) score += evalWeights.connectedPawn[r];
     if (!doubled && !(passedMask[c][s] & enemy)) {
       score += evalWeights.passedPawn[r];
-      if (!(frontSpan[c][s] & occ)) score += evalWeights.passedFreePath[r];
-      score += evalWeights.passedOwnKing[r] * distance(board.kingSquare[c], stop);
-      score += evalWeights.passedEnemyKing[r] * distance(board.kingSquare[them], stop);
+      *passed |= bitOf[s];
     }
   }
   return score;
 }
 
-// Material, square tables, mobility, placement; fills the attack maps.
+// The terms of the passed pawns of c that depend on the pieces: a free path
+// and the distances of both kings to the square in front.
+Score passedPawnTerms(int c, Bitboard passed) {
+  const Bitboard occ = occupied();
+  Score score = 0;
+  for (Bitboard set = passed; set;) {
+    const int s = popLowBit(&set);
+    const int r = relativeRank(c, s);
+    const int stop = c == WHITE ? s + 8 : s - 8;
+    if (!(frontSpan[c][s] & occ)) score += evalWeights.passedFreePath[r];
+    score += evalWeights.passedOwnKing[r] * distance(board.kingSquare[c], stop);
+    score += evalWeights.passedEnemyKing[r] * distance(board.kingSquare[c ^ 1], stop);
+  }
+  return score;
+}
+
+// Material, square tables, mobility and placement of the pieces (the pawns
+// have theirs in pawnTerms); fills the attack maps.
 Score pieces(EvalInfo& ei, int c) {
   const int them = c ^ 1;
   const Bitboard own = board.byColor[c];
@@ -97,11 +116,6 @@ Score pieces(EvalInfo& ei, int c) {
   const Bitboard pawnGuarded = pawnAttackSet(c, ownPawns);
   const int kingSq = board.kingSquare[c];
   Score score = 0;
-
-  for (Bitboard set = ownPawns; set;) {
-    const int s = popLowBit(&set);
-    score += evalWeights.material[PAWN] + evalWeights.pawnSquare[relativeSquare(c, s)];
-  }
 
   for (Bitboard set = own & board.byType[KNIGHT]; set;) {
     const int s = popLowBit(&set);
@@ -241,6 +255,26 @@ int gamePhase() {
                     PHASE_ROOK * bitCount(board.byType[ROOK]) + PHASE_QUEEN * bitCount(board.byType[QUEEN]);
   return phase > PHASE_FULL ? PHASE_FULL : phase;
 }
+// The cached pawn terms and the shelter of both kings.
+Score pawnsAndShelter() {
+  const Bitboard white = board.byColor[WHITE] & board.byType[PAWN];
+  const Bitboard black = board.byColor[BLACK] & board.byType[PAWN];
+  PawnCacheEntry& e = pawnCacheSlot(white, black);
+  if (e.pawns[WHITE] != white || e.pawns[BLACK] != black) {
+    e.pawns[WHITE] = white;
+    e.pawns[BLACK] = black;
+    e.score = pawnTerms(WHITE, &e.passed[WHITE]) - pawnTerms(BLACK, &e.passed[BLACK]);
+    e.shelterKing[WHITE] = e.shelterKing[BLACK] = 0;
+  }
+  for (int c = WHITE; c <= BLACK; c++) {
+    if (e.shelterKing[c] != board.kingSquare[c] + 1) {
+      e.shelterKing[c] = board.kingSquare[c] + 1;
+      e.shelter[c] = kingShelter(c);
+    }
+  }
+  return e.score + e.shelter[WHITE] - e.shelter[BLACK] + passedPawnTerms(WHITE, e.passed[WHITE]) -
+         passedPawnTerms(BLACK, e.passed[BLACK]);
+}
 }  // namespace
 
 int modernEvaluate(int side) {
@@ -259,8 +293,7 @@ int modernEvaluate(int side) {
   }
 
   Score score = pieces(ei, WHITE) - pieces(ei, BLACK);
-  score += pawnStructure(WHITE) - pawnStructure(BLACK);
-  score += kingShelter(WHITE) - kingShelter(BLACK);
+  score += pawnsAndShelter();
   score += kingDanger(ei, WHITE) - kingDanger(ei, BLACK);
   score += threats(ei, WHITE) - threats(ei, BLACK);
   score += side == WHITE ? evalWeights.tempo : -evalWeights.tempo;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "modern/eval.h"
+#include "modern/eval_cache.h"
 #include "modern/history.h"
 #include "modern/move_picker.h"
 #include "modern/transposition.h"
@@ -97,6 +98,16 @@ inline int lateMoveCount(int depth, bool improving) {
   return improving ? n : n / 2;
 }
 
+// The evaluation of the position of key (the side's key): cached, since a
+// score needs only the position.
+inline int staticEval(int side, uint64_t key) {
+  int score;
+  if (probeEvalCache(key, &score)) return score;
+  score = modernEvaluate(side);
+  if (score >= INT16_MIN && score <= INT16_MAX) storeEvalCache(key, score);
+  return score;
+}
+
 inline Bitboard checkersAfterMove(int side) { return checkersOf(board.kingSquare[side ^ 1], side ^ 1); }
 
 int quiescence(Bitboard checkers, int side, int ply, int alpha, int beta) {
@@ -116,7 +127,7 @@ int quiescence(Bitboard checkers, int side, int ply, int alpha, int beta) {
   int best = ply - MATE_SCORE;
   int standPat = NO_EVAL;
   if (!checkers) {
-    standPat = modernEvaluate(side);
+    standPat = staticEval(side, key);
     if (standPat >= beta) return standPat;
     if (standPat > alpha) alpha = standPat;
     best = standPat;
@@ -200,7 +211,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
   //    it points the same way. In check there is none: nothing is pruned.
   int eval = NO_EVAL;
   if (!checkers) {
-    eval = modernEvaluate(side);
+    eval = staticEval(side, key);
     staticEvalAt[ply] = eval;
     if (found && hit.score > -MATE_IN_MAX_PLY && hit.score < MATE_IN_MAX_PLY &&
         (hit.bound & (hit.score > eval ? BOUND_LOWER : BOUND_UPPER)))

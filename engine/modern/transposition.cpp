@@ -5,7 +5,8 @@
 #include "modern/transposition.h"
 
 #include <cstring>
-#include <new>
+
+#include "platform/memory.h"
 
 TTBucket* ttBuckets = nullptr;
 uint64_t ttBucketMask = 0;
@@ -59,9 +60,9 @@ bool sizeTranspositionTable(int megabytes) {
   const uint64_t buckets = static_cast<uint64_t>(megabytes > 0 ? megabytes : 1) * MEGABYTE / sizeof(TTBucket);
   while (wanted <= buckets / 2) wanted *= 2;
   if (ttBuckets && wanted == bucketCount) return true;
-  TTBucket* table = new (std::nothrow) TTBucket[wanted];
+  TTBucket* table = static_cast<TTBucket*>(allocateTableMemory(wanted * sizeof(TTBucket)));
   if (!table) return false;
-  delete[] ttBuckets;
+  freeTableMemory(ttBuckets);
   ttBuckets = table;
   bucketCount = wanted;
   ttBucketMask = wanted - 1;

@@ -5,7 +5,12 @@
 
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -88,3 +93,16 @@ uint64_t usableMemoryBytes() {
   takeLower(bytes, controlGroupLimit());
   return bytes;
 }
+
+void* allocateTableMemory(size_t bytes) {
+  constexpr size_t LARGE_PAGE = size_t{1} << 21;
+  // Aligned to a large page, or to the whole table when it is smaller, so
+  // that the kernel can back it with large pages.
+  void* p = std::aligned_alloc(bytes < LARGE_PAGE ? bytes : LARGE_PAGE, bytes);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (p) madvise(p, bytes, MADV_HUGEPAGE);  // a refusal leaves ordinary pages
+#endif
+  return p;
+}
+
+void freeTableMemory(void* p) { std::free(p); }
