@@ -14,6 +14,8 @@ Matches (--matches, comma separated):
               2000 a level thinks with the modern search)
   full:E      Quorvane at full strength (the classic search, the default)
               against stockfish at UCI_Elo E
+  modern:E    Quorvane at full strength with the modern search against
+              stockfish at UCI_Elo E
   ladder:L:H  Quorvane at UCI_Elo L against Quorvane at UCI_Elo H
 The measured Elo of a level against stockfish is E plus the Elo difference;
 on the ladder it is H's measured Elo minus the difference (the margins add
@@ -50,8 +52,8 @@ def pinned(command, core):
     return command if core is None else "taskset -c %d %s" % (core, command)
 
 
-def quorvane(engine, elo=None, core=None):
-    options = ["OwnBook=false"]
+def quorvane(engine, elo=None, core=None, search=None):
+    options = ["OwnBook=false"] + (["Search=" + search] if search else [])
     if elo is not None:
         options += ["UCI_LimitStrength=true", "UCI_Elo=%d" % elo]
     return (pinned(engine + " --uci", core), options, None)
@@ -77,6 +79,8 @@ def match_engines(name, engine, cores=(None, None)):
         return quorvane(engine, own, cores[0]), stockfish(numbers[0], cores[1])
     if kind == "full":
         return quorvane(engine, None, cores[0]), stockfish(numbers[0], cores[1])
+    if kind == "modern":
+        return quorvane(engine, None, cores[0], "modern"), stockfish(numbers[0], cores[1])
     if kind == "ladder":
         return quorvane(engine, numbers[0], cores[0]), quorvane(engine, numbers[1], cores[1])
     raise ValueError("unknown match " + name)
@@ -97,7 +101,7 @@ def measure(names, results):
         opponent = "Quorvane %d" % numbers[1] if kind == "ladder" else "stockfish %d" % numbers[0]
         elo = err = None
         if diff is not None:
-            if kind in ("level", "full"):
+            if kind in ("level", "full", "modern"):
                 elo, err = numbers[0] + diff, margin
             else:
                 above = measured.get(numbers[1])
@@ -106,7 +110,7 @@ def measure(names, results):
                     err = math.hypot(above[1], margin) if above[1] is not None and margin is not None else None
         if kind == "ladder" or (kind == "level" and own == numbers[0]):
             measured[numbers[0]] = (elo, err)
-        setting = "full strength" if kind == "full" else str(own)
+        setting = {"full": "full strength", "modern": "full strength, modern search"}.get(kind, str(own))
         rows.append((name, setting, opponent, w + d + l, w, d, l, elo, err))
     return rows
 

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """A longer match: Quorvane against Debian's fairymax, phalanx and gnuchess
-under xboard, a few games at a time on separate virtual displays, with the
+(and on request glaurung and toga2) under xboard, a few games at a time on separate virtual displays, with the
 checks of xboard_match.py on every game. Prints per opponent the score, the
 Elo difference with its 95 % margin (see match_pool.elo_estimate) and every
 problem seen, Quorvane's and the opponent's.
 
 Usage: long_match.py [--engine PATH] [--games N] [--tc MIN] [--inc SEC]
                      [--parallel N] [--opponents a,b] [--ponder] [--out DIR]
-                     [--resume]
+                     [--resume] [--engine-args ARGS]
 Exit status 0 when Quorvane made no illegal move, crashed, hung, lost on
 time or claimed a false result, and no game was lost to a fault that cannot
 be put on the opponent (an opponent's faults are listed but pass).
@@ -16,6 +16,7 @@ Only Python's standard library is used.
 import argparse
 import json
 import os
+import shlex
 import shutil
 import sys
 import time
@@ -29,7 +30,14 @@ OPPONENTS = {
     "fairymax": "fairymax",
     "phalanx": "phalanx -l-",
     "gnuchess": "polyglot -noini -ec gnuchessu",
+    "glaurung": "polyglot -noini -ec glaurung",
+    "toga2": "polyglot -noini -ec toga2",
 }
+# xboard interrupts an engine whose features come after its first "go", and
+# polyglot quits on an interrupt before it has sent them, which it does only
+# once the UCI engine has listed its options: glaurung is slow enough.
+NO_SIGINT = ("glaurung", "toga2")
+DEFAULT_OPPONENTS = ("fairymax", "phalanx", "gnuchess")
 GAMES_PER_JOB = 2  # one game with each colour per xboard run
 
 
@@ -46,9 +54,11 @@ def make_jobs(args, opponents):
                 "name": "%s-%02d" % (name, k), "opponent": name, "games": games,
                 "out": os.path.join(args.out, "%s-%02d" % (name, k)),
                 "timeout": match_pool.game_timeout(match_pool.parse_tc(args.tc), float(args.inc), games),
-                "args": ["--first", args.engine, "--first-dir", args.engine_dir,
+                "args": ["--first", " ".join([shlex.quote(args.engine)] + shlex.split(args.engine_args)),
+                         "--first-dir", args.engine_dir,
                          "--second", OPPONENTS[name], "--games", str(games),
-                         "--tc", args.tc, "--inc", args.inc] + (["--ponder"] if args.ponder else []),
+                         "--tc", args.tc, "--inc", args.inc] + (["--ponder"] if args.ponder else []) +
+                        (["--second-no-sigint"] if name in NO_SIGINT else []),
             })
             left -= games
     jobs = []
@@ -106,7 +116,10 @@ def main():
     ap.add_argument("--tc", default="1", help="base time in minutes or m:ss")
     ap.add_argument("--inc", default="0.5", help="increment in seconds")
     ap.add_argument("--parallel", type=int, default=2, help="games at a time")
-    ap.add_argument("--opponents", default=",".join(OPPONENTS))
+    ap.add_argument("--opponents", default=",".join(DEFAULT_OPPONENTS),
+                    help="chosen from " + ", ".join(OPPONENTS))
+    ap.add_argument("--engine-args", default="",
+                    help="switches for Quorvane's command line, e.g. \"--search modern\"")
     ap.add_argument("--ponder", action="store_true", help="pondering on (off by default)")
     ap.add_argument("--out", default=os.path.join(match_pool.ROOT, "build", "match-long"))
     ap.add_argument("--resume", action="store_true",
@@ -119,13 +132,13 @@ def main():
     if unknown or not opponents:
         ap.error("opponents are chosen from " + ", ".join(OPPONENTS))
     search_path = "/usr/games:" + os.environ.get("PATH", "/usr/bin:/bin")
-    needed = ["xboard", "xvfb-run"] + [OPPONENTS[o].split()[0] for o in opponents] + \
-        (["gnuchess"] if "gnuchess" in opponents else [])
+    needed = ["xboard", "xvfb-run", "polyglot"] + [o for o in opponents if o != "fairymax"] + \
+        (["gnuchessu"] if "gnuchess" in opponents else [])
     missing = sorted({n for n in needed if shutil.which(n, path=search_path) is None})
     if not os.access(args.engine, os.X_OK):
         missing.append(args.engine)
     if missing:
-        print("missing: " + " ".join(missing) + " (Debian packages xboard xvfb polyglot fairymax phalanx gnuchess)")
+        print("missing: " + " ".join(missing) + " (Debian packages xboard xvfb polyglot fairymax phalanx gnuchess glaurung toga2)")
         return 1
     args.engine = os.path.abspath(args.engine)
     os.makedirs(args.out, exist_ok=True)

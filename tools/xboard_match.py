@@ -38,7 +38,7 @@ PROBLEM_PATTERNS = [
 WRAPPER = r"""#!%(python)s
 # Runs one engine for xboard_match.py and records how it ended.
 import os, signal, subprocess, sys, threading, time
-status_file, role, stderr_file, grace = %(status)r, %(role)r, %(stderr)r, %(grace)r
+status_file, role, stderr_file, grace, pass_sigint = %(status)r, %(role)r, %(stderr)r, %(grace)r, %(pass_sigint)r
 pid = os.getpid()
 
 def note(text):
@@ -46,7 +46,7 @@ def note(text):
         f.write("%%s %%d %%s\n" %% (text, pid, role))
 
 child, closed_at = None, []
-signal.signal(signal.SIGINT, lambda *_: child and child.send_signal(signal.SIGINT))
+signal.signal(signal.SIGINT, lambda *_: pass_sigint and child and child.send_signal(signal.SIGINT))
 signal.signal(signal.SIGTERM, lambda *_: closed_at.append(time.time()))
 note("start")
 child = subprocess.Popen(%(command)r, stderr=subprocess.PIPE if stderr_file else None)
@@ -78,7 +78,7 @@ note(str(128 - code if code < 0 else code))
 """
 
 
-def write_wrapper(path, command, status_file, role, stderr_file=None):
+def write_wrapper(path, command, status_file, role, stderr_file=None, pass_sigint=True):
     """A wrapper that runs the engine (a command line without shell syntax)
     and records how it ended. xboard signals the process it started: SIGINT
     to interrupt a thinking engine, and "quit" followed at once by SIGTERM to
@@ -86,13 +86,15 @@ def write_wrapper(path, command, status_file, role, stderr_file=None):
     after SIGTERM it waits for the engine to quit and kills it after
     QUIT_GRACE seconds, noting "quit-timeout", so that it can still record
     the engine's exit status. With a stderr_file the engine's standard error
-    is also copied there; xboard still reads it, as without the wrapper."""
+    is also copied there; xboard still reads it, as without the wrapper.
+    Without pass_sigint the interrupts are dropped."""
     argv = shlex.split(command)
     if "/" in argv[0]:
         argv[0] = os.path.abspath(argv[0])  # the engine starts in another folder
     with open(path, "w") as f:
         f.write(WRAPPER % {"python": sys.executable, "status": status_file, "role": role,
-                           "stderr": stderr_file, "grace": QUIT_GRACE, "command": argv})
+                           "stderr": stderr_file, "grace": QUIT_GRACE, "command": argv,
+                           "pass_sigint": pass_sigint})
     os.chmod(path, 0o755)
 
 
@@ -153,6 +155,9 @@ def main():
     ap.add_argument("--server-num", type=int, default=None,
                     help="first X display number to try (parallel runs each start at their own)")
     ap.add_argument("--json", default=None, help="also write the games and problems to this JSON file")
+    ap.add_argument("--second-no-sigint", action="store_true",
+                    help="do not pass xboard's interrupts on to the second engine (polyglot quits on one that "
+                         "comes before it has sent its features, which xboard sends while a slow UCI engine starts)")
     ap.add_argument("--first-plain", action="store_true",
                     help="give xboard the first engine's command as it is, without the wrapper, so that "
                          "xboard itself finds it on the search path (its exit status is then not checked)")
@@ -185,7 +190,7 @@ def main():
         first = args.first
     else:
         write_wrapper(first, args.first, status_file, "first", stderr_files["first"])
-    write_wrapper(second, args.second, status_file, "second", stderr_files["second"])
+    write_wrapper(second, args.second, status_file, "second", stderr_files["second"], not args.second_no_sigint)
     pgn = os.path.join(out, "games.pgn")
     log = os.path.join(out, "xboard.log")
     for f in (pgn, log):
