@@ -1,11 +1,13 @@
 // The modern search ("setoption name Search value modern", "--search
-// modern") through the real binary: mates with their exact scores, a pawn
+// modern") through the real binary: mates with their exact scores (and the
+// info lines' selective depth), a pawn
 // ending won only by zugzwang, the perpetual check that is the only saving
 // line, the option and the switch with bad input, a change of mode between
 // searches, the bench signature, and with helper threads the same result as
 // one thread and the protocol's limits and stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -91,6 +93,14 @@ TEST(ModernSearch, FindsMatesWithExactScores) {
     ASSERT_FALSE(r.info.empty()) << c.fen;
     EXPECT_EQ(infoScore(r.info.back()), c.score) << c.fen << ": " << r.info.back();
     EXPECT_EQ(r.best, c.move) << c.fen;
+    // Each line names the deepest ply reached, at least the end of its line
+    // (once the mate is known, cut-offs keep the tree shallower than the depth).
+    for (const std::string& line : r.info) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(line, m, std::regex(R"(^info depth \d+ seldepth (\d+) score .* pv (.*)$)"))) << line;
+      const std::string pv = m[2];
+      EXPECT_GE(std::stoi(m[1]), 1 + static_cast<int>(std::count(pv.begin(), pv.end(), ' '))) << line;
+    }
   }
   quit(s);
 }

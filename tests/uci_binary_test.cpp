@@ -22,7 +22,7 @@ namespace {
 constexpr int LONG_WAIT_MS = 120000;  // generous: the sanitizer build is slow
 
 const std::regex infoLine(
-    R"(^info depth \d+ (multipv \d+ )?score (cp -?\d+|mate -?\d+) nodes \d+ nps \d+( hashfull \d+)? time \d+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+$)");
+    R"(^info depth \d+ (seldepth \d+ )?(multipv \d+ )?score (cp -?\d+|mate -?\d+) nodes \d+ nps \d+( hashfull \d+)? time \d+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+$)");
 const std::regex currmoveLine(R"(^info currmove [a-h][1-8][a-h][1-8][qrbn]? currmovenumber [1-9]\d*$)");
 const std::regex bestmoveLine(R"(^bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?$)");
 

@@ -65,6 +65,7 @@ SEARCH_THREAD_LOCAL int staticEvalAt[MAX_PLY];
 SEARCH_THREAD_LOCAL Move movePlayedAt[MAX_PLY];
 SEARCH_THREAD_LOCAL int rootDepth;
 SEARCH_THREAD_LOCAL int rootPrevious;
+SEARCH_THREAD_LOCAL int selectiveDepth;
 
 inline int maxOf(int a, int b) { return a > b ? a : b; }
 inline int minOf(int a, int b) { return a < b ? a : b; }
@@ -113,6 +114,7 @@ inline Bitboard checkersAfterMove(int side) { return checkersOf(board.kingSquare
 int quiescence(Bitboard checkers, int side, int ply, int alpha, int beta) {
   // 1. Count the node, poll now and then, unwind on a stop.
   pvLength[ply] = ply;
+  if (ply > selectiveDepth) selectiveDepth = ply;
   if (countNodeAndPoll(qnodeCount)) return 0;
   // 2. The last ply of the move lists: the static score, even in check.
   if (ply >= MAX_PLY - 1) return modernEvaluate(side);
@@ -177,6 +179,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
 
   // 2. Count the node, poll now and then, unwind on a stop.
   pvLength[ply] = ply;
+  if (ply > selectiveDepth) selectiveDepth = ply;
   if (countNodeAndPoll(nodeCount)) return 0;
   const bool root = ply == 0;
   const bool pvNode = beta - alpha > 1;
@@ -387,8 +390,11 @@ int lateMoveReduction(int depth, int moveNumber) {
   return lmrTable[minOf(depth, LMR_TABLE_SIZE - 1)][minOf(moveNumber, LMR_TABLE_SIZE - 1)];
 }
 
+int modernSelectiveDepth() { return selectiveDepth; }
+
 int modernRootSearch(Bitboard checkers, int side, int depth) {
   rootDepth = depth;
+  selectiveDepth = 0;
   rootPrevious = iterationValue[depth - 1];
   // Later passes of several lines have no previous value of their own.
   const bool laterPass = rootMoveSet && rootMoveSet->excludedCount > 0;

@@ -14,5 +14,9 @@ void initModernSearch();
 // score, seen from side. Searches the root moves the root set allows.
 int modernRootSearch(Bitboard checkers, int side, int depth);
 
+// The deepest ply the calling thread's search has reached in its current
+// iteration, for the "seldepth" of the info lines.
+int modernSelectiveDepth();
+
 // The late-move reduction for a move at depth, the moveNumber-th tried.
 int lateMoveReduction(int depth, int moveNumber);

@@ -12,6 +12,7 @@
 #include "driver/number_text.h"
 #include "driver/root_moves.h"
 #include "driver/settings.h"
+#include "modern/search.h"
 #include "modern/transposition.h"
 #include "movegen/movegen.h"
 #include "search/hash_tables.h"
@@ -88,6 +89,7 @@ void printLine(const RootLine& line, int number, int ms) {
   const int value = line.value;
   const uint64_t nodes = totalNodeCount() + totalQnodeCount();
   int n = std::snprintf(text, sizeof(text), "info depth %d ", iterationDepth);
+  if (thinksModern()) n += std::snprintf(text + n, sizeof(text) - n, "seldepth %d ", modernSelectiveDepth());
   if (uciMultiPv > 1) n += std::snprintf(text + n, sizeof(text) - n, "multipv %d ", number);
   // Mate scores are 32000 minus the plies to the mate; UCI counts moves.
   if (value >= MATE_SCORE - MAX_PLY)
