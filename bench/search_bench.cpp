@@ -3,8 +3,8 @@
 // does, with the total node count, which changes only when the search's
 // behaviour changes, the time and the speed. With more than one thread the
 // counts (summed over the threads) vary from run to run, and the time is the
-// time to depth.
-//   usage: search_bench [depth] [epd file] [threads]
+// time to depth. The last argument chooses the search (classic by default).
+//   usage: search_bench [depth] [epd file] [threads] [classic|modern]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 
 #include "driver/bench.h"
 #include "driver/startup.h"
+#include "modern/search_mode.h"
 #include "search/search_threads.h"
 #include "search/think.h"
 
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
     }
   }
   const int threads = argc > 3 ? std::atoi(argv[3]) : 1;
+  if (argc > 4 && !readSearchMode(argv[4], &searchMode)) {
+    std::fprintf(stderr, "the search is classic or modern, not %s\n", argv[4]);
+    return 2;
+  }
   initCoreTables();
   initLateTables();
   setSearchThreadCount(threads);
@@ -64,6 +69,7 @@ int main(int argc, char** argv) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("positions %zu depth %d\n", fens.size(), depth);
   std::printf("threads %d\n", searchThreadCount());
+  std::printf("search %s\n", searchModeName(searchMode));
   std::printf("nodes %llu\n", static_cast<unsigned long long>(total));
   std::printf("time %.2f s\n", seconds);
   std::printf("nps %.0f\n", total / (seconds > 0 ? seconds : 1));

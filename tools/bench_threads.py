@@ -10,7 +10,7 @@ the first.
 
 Usage: bench_threads.py [--build-dir DIR] [--compare DIR] [--depth D]
                         [--rounds N] [--threads 1,2,4,8] [--first-core N]
-                        [--games N] [--parallel N]
+                        [--games N] [--parallel N] [--search classic|modern]
 The machine's load (uptime) is printed before and after: other work on the
 cores skews every figure. Only Python's standard library is used.
 """
@@ -29,9 +29,9 @@ def uptime():
     return subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip()
 
 
-def run_bench(bench, depth, threads, first_core):
+def run_bench(bench, depth, threads, first_core, search):
     cores = "%d-%d" % (first_core, first_core + threads - 1)
-    out = subprocess.run(["taskset", "-c", cores, bench, str(depth), "tests/data/perft.epd", str(threads)],
+    out = subprocess.run(["taskset", "-c", cores, bench, str(depth), "tests/data/perft.epd", str(threads), search],
                          capture_output=True, text=True, cwd=ROOT, check=True).stdout
     nodes = int(re.search(r"^nodes (\d+)", out, re.M).group(1))
     seconds = float(re.search(r"^search time (\S+) s", out, re.M).group(1))
@@ -66,6 +66,7 @@ def main():
     ap.add_argument("--games", type=int, default=0, help="games of 4 threads against 1 afterwards (about 200 for"
                                                           " an error of +-40 Elo, an hour)")
     ap.add_argument("--parallel", type=int, default=2, help="games at a time, 4 cores each")
+    ap.add_argument("--search", choices=("classic", "modern"), default="classic")
     args = ap.parse_args()
 
     counts = [int(t) for t in args.threads.split(",")]
@@ -77,16 +78,19 @@ def main():
     for r in range(args.rounds):
         for t in counts:
             for b in (builds if r % 2 == 0 else builds[::-1]):
-                runs[b][t].append(run_bench(os.path.join(b, "search_bench"), args.depth, t, args.first_core))
-    print("depth %d over the bench positions, %d interleaved rounds; search time (each position's set-up left out)"
-          % (args.depth, args.rounds))
+                runs[b][t].append(run_bench(os.path.join(b, "search_bench"), args.depth, t, args.first_core,
+                                             args.search))
+    print("the %s search at depth %d over the bench positions, %d interleaved rounds; search time (each position's"
+          " set-up left out)" % (args.search, args.depth, args.rounds))
     for b in builds:
         report(b, runs[b], counts)
     print("load after: %s" % uptime())
     sys.stdout.flush()
     if args.games > 0:
+        search = ["--first-args", "--threads 4 --search modern", "--second-args", "--threads 1 --search modern"] \
+            if args.search == "modern" else []
         return subprocess.call([sys.executable, os.path.join(HERE, "thread_match.py"),
-                                "--engine", os.path.join(args.build_dir, "quorvane"), "--games", str(args.games),
+                                "--engine", os.path.join(args.build_dir, "quorvane"), "--games", str(args.games)] + search + [
                                 "--parallel", str(args.parallel), "--first-core", str(args.first_core)])
     return 0
 
