@@ -50,18 +50,19 @@ constexpr int LEVEL_POINTS = sizeof(levelPoints) / sizeof(levelPoints[0]);
 static_assert(levelPoints[0].elo == LEVEL_MIN_ELO && levelPoints[LEVEL_POINTS - 1].elo == LEVEL_MAX_ELO);
 
 // The modern search's levels, above LEVEL_MAX_ELO: fewer nodes than its full
-// search and, up to 2400, a choice between its two best moves within a few
+// search and, below 2400, a choice between its two best moves within a few
 // centipawns, so that its games vary. The first point is only where the
-// interpolation starts (LEVEL_MAX_ELO itself is a classic level): 400,000
-// nodes, which measured about as strong as the 2000 level (as the 2400 point
-// of a first table), so that the levels rise from there; 2600 is about the
-// nodes of the full search at 60 s + 0.6 s a game, so that the steps below
-// it are not lost to the clock; the top is the full search. Calibrated at
-// 60 s + 0.6 s (docs/strength.md).
+// interpolation starts (LEVEL_MAX_ELO itself is a classic level). Each
+// doubling of the nodes is worth far more to this search than to the classic
+// one: 800,000 nodes measured no stronger than the 2000 level, and the full
+// search, some 2 to 3 million nodes a move at 60 s + 0.6 s a game, about
+// 2450 to 2500 (docs/strength.md). So the levels start at 1,000,000 nodes,
+// 2400 has 3,000,000, about what the full search reaches at that clock, and
+// the top is the full search. Calibrated at 60 s + 0.6 s.
 constexpr LevelPoint modernLevelPoints[] = {
-    {2000, {400000, 2, 5, 0, 0, 0, 0}},
-    {2400, {800000, 2, 3, 0, 0, 0, 0}},
-    {2600, {1500000, 1, 0, 0, 0, 0, 0}},
+    {2000, {1000000, 2, 4, 0, 0, 0, 0}},
+    {2200, {1600000, 2, 3, 0, 0, 0, 0}},
+    {2400, {3000000, 1, 0, 0, 0, 0, 0}},
     {2800, {100000000, 1, 0, 0, 0, 0, 0}},
 };
 constexpr int MODERN_LEVEL_POINTS = sizeof(modernLevelPoints) / sizeof(modernLevelPoints[0]);
