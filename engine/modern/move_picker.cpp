@@ -1,6 +1,7 @@
 // Stages of the move picker and the scores that order each stage.
 #include "modern/move_picker.h"
 
+#include "modern/exchange_filter.h"
 #include "modern/history.h"
 #include "movegen/movegen.h"
 #include "search/see.h"
@@ -27,7 +28,7 @@ int captureScore(Move m) {
 bool losingCapture(Move m) {
   if (movePromotion(m)) return false;
   if (pieceValue[movePiece(m)] <= pieceValue[moveCaptured(m)]) return false;
-  return staticExchange(m) < 0;
+  return opponentCanRecapture(m) && staticExchange(m) < 0;
 }
 
 void scoreQuiets(MovePicker& p) {

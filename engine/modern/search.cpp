@@ -11,6 +11,7 @@
 
 #include "modern/eval.h"
 #include "modern/eval_cache.h"
+#include "modern/exchange_filter.h"
 #include "modern/history.h"
 #include "modern/move_picker.h"
 #include "modern/transposition.h"
@@ -144,7 +145,8 @@ int quiescence(Bitboard checkers, int side, int ply, int alpha, int beta) {
     moves++;
     if (!checkers && !movePromotion(m)) {
       // 5a. A capture that loses material by exchange is not worth looking at.
-      if (pieceValue[movePiece(m)] > pieceValue[moveCaptured(m)] && staticExchange(m) < 0) continue;
+      if (pieceValue[movePiece(m)] > pieceValue[moveCaptured(m)] && opponentCanRecapture(m) && staticExchange(m) < 0)
+        continue;
       // 5b. Delta pruning: even the victim and a margin leave alpha out of reach.
       if (standPat + pieceValue[moveCaptured(m)] + DELTA_MARGIN <= alpha) continue;
     }
@@ -299,7 +301,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
       const bool mayLose = quiet || (moveCaptured(m) && pieceValue[movePiece(m)] > pieceValue[moveCaptured(m)]);
       if (depth <= SEE_PRUNING_MAX_DEPTH && mayLose) {
         const int margin = quiet ? -SEE_QUIET_MARGIN * depth : -SEE_CAPTURE_MARGIN * depth * depth;
-        if (staticExchange(m) < margin) continue;
+        if (opponentCanRecapture(m) && staticExchange(m) < margin) continue;
       }
     }
 
