@@ -1,7 +1,7 @@
 // The modern search: principal-variation search with aspiration windows at
-// the root, a transposition table of its own, null move, razoring, futility
-// and reverse futility, late move pruning and reductions, static-exchange
-// pruning, check extensions and mate distance pruning; the quiescence search
+// the root, a transposition table of its own, null move, reverse futility,
+// late move pruning and reductions, static-exchange pruning, check
+// extensions and mate distance pruning; the quiescence search
 // resolves captures and answers every check. Each node reads top to bottom
 // as numbered steps. Scores are centipawns from the side to move's view; a
 // side mated at ply p from the root scores p - MATE_SCORE.
@@ -30,8 +30,6 @@ constexpr int SCORE_DROP_MARGIN = 40;     // a root score this far under the las
 constexpr int SCORE_BACK_MARGIN = 20;     // ... until a move scores within this of it again
 constexpr int REVERSE_FUTILITY_MAX_DEPTH = 8;
 constexpr int REVERSE_FUTILITY_MARGIN = 75;  // per ply of depth
-constexpr int RAZOR_MAX_DEPTH = 2;
-constexpr int RAZOR_MARGIN = 250;  // per ply of depth
 constexpr int NULL_MOVE_MIN_DEPTH = 3;
 constexpr int NULL_MOVE_REDUCTION = 3;         // plus a ply per NULL_MOVE_DEPTH_DIVISOR of depth
 constexpr int NULL_MOVE_DEPTH_DIVISOR = 4;
@@ -40,9 +38,6 @@ constexpr int NULL_MOVE_EVAL_PLIES_MAX = 3;    // at most this many
 constexpr int INTERNAL_REDUCTION_MIN_DEPTH = 4;  // no table move: a ply less
 constexpr int LATE_MOVE_PRUNING_MAX_DEPTH = 8;
 constexpr int LATE_MOVE_PRUNING_BASE = 3;        // quiet moves kept: (base + depth^2), halved when not improving
-constexpr int FUTILITY_MAX_DEPTH = 8;
-constexpr int FUTILITY_BASE = 90;
-constexpr int FUTILITY_PER_DEPTH = 90;
 constexpr int SEE_PRUNING_MAX_DEPTH = 8;
 constexpr int SEE_QUIET_MARGIN = 60;     // per ply of depth
 constexpr int SEE_CAPTURE_MARGIN = 25;   // per ply of depth squared
@@ -234,15 +229,10 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
         eval - REVERSE_FUTILITY_MARGIN * (depth - (improving ? 1 : 0)) >= beta)
       return eval;
 
-    // 8. Razoring: so far below alpha near the leaves that only captures
-    //    could help; if the quiescence search agrees, the node fails low.
-    if (depth <= RAZOR_MAX_DEPTH && eval + RAZOR_MARGIN * depth <= alpha) {
-      const int v = quiescence(0, side, ply, alpha, alpha + 1);
-      if (searchAborted) return 0;
-      if (v <= alpha) return v;
-    }
+    // Razoring (a quiescence search for nodes far below alpha near the
+    // leaves) and futility pruning of quiet moves measured no gain here.
 
-    // 9. Null move: if passing still fails high at a reduced depth, a real
+    // 8. Null move: if passing still fails high at a reduced depth, a real
     //    move will too. Not after a null move, and not with only king and
     //    pawns, where passing could be the best move of all (zugzwang).
     if (!root && depth >= NULL_MOVE_MIN_DEPTH && eval >= beta && movePlayedAt[ply - 1] != 0 && hasPieces(side) &&
@@ -263,10 +253,10 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
     }
   }
 
-  // 10. No table move: a ply less (the next iteration will have one).
+  // 9. No table move: a ply less (the next iteration will have one).
   if (!root && !tableMove && depth >= INTERNAL_REDUCTION_MIN_DEPTH) depth--;
 
-  // 11. The moves, in the picker's order.
+  // 10. The moves, in the picker's order.
   const Move previous = root ? 0 : movePlayedAt[ply - 1];
   MovePicker picker;
   startMainPicker(picker, side, checkers, ply, tableMove, killerMoves[ply][0], killerMoves[ply][1],
@@ -281,17 +271,12 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
     const bool quiet = !isTactical(m);
     if (quiet) quietsSeen++;
 
-    // 11a. Pruning of moves unlikely to matter, once a move has a score that
+    // 10a. Pruning of moves unlikely to matter, once a move has a score that
     //      is no mate against the side.
     if (!root && best > -MATE_IN_MAX_PLY) {
       if (quiet && !checkers) {
         // Late move pruning: enough quiet moves have been tried.
         if (depth <= LATE_MOVE_PRUNING_MAX_DEPTH && quietsSeen > lateMoveCount(depth, improving)) {
-          picker.skipQuiets = true;
-          continue;
-        }
-        // Futility: too far below alpha for a quiet move to reach it.
-        if (depth <= FUTILITY_MAX_DEPTH && eval + FUTILITY_BASE + FUTILITY_PER_DEPTH * depth <= alpha) {
           picker.skipQuiets = true;
           continue;
         }
@@ -311,7 +296,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
     prefetchTransposition(childKey);
     const Bitboard childCheckers = checkersAfterMove(side);
 
-    // 11b. Check extension (within twice the iteration's depth, so that a
+    // 10b. Check extension (within twice the iteration's depth, so that a
     //      series of checks cannot run away).
     const int extension = childCheckers && ply < 2 * rootDepth ? 1 : 0;
     const int newDepth = depth - 1 + extension;
@@ -320,7 +305,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
     if (searched == 0) {
       v = -search(childCheckers, side ^ 1, newDepth, ply + 1, -beta, -alpha);
     } else {
-      // 11c. Late move reductions: later quiet moves are searched shallower
+      // 10c. Late move reductions: later quiet moves are searched shallower
       //      with a null window, less so on the principal variation, for
       //      killers and counter moves, checks and moves with a good history.
       int reduction = 0;
@@ -333,7 +318,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
         reduction -= historyOf(m) / LMR_HISTORY_DIVISOR;
         reduction = maxOf(0, minOf(reduction, newDepth - 1));
       }
-      // 11d. Principal-variation search: a null window first; a reduced move
+      // 10d. Principal-variation search: a null window first; a reduced move
       //      that beats alpha is searched again at full depth, and one that
       //      lands inside the window again with the full window.
       v = -search(childCheckers, side ^ 1, newDepth - reduction, ply + 1, -alpha - 1, -alpha);
@@ -345,7 +330,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
     // A stopped search keeps what the root had found.
     if (searchAborted) return root && bestMove ? best : 0;
 
-    // 11e. At the root, a first move scoring well under the last iteration
+    // 10e. At the root, a first move scoring well under the last iteration
     //      lets the clock run past its soft limit, until a move scores near
     //      that value again.
     if (root && rootWatchesScoreDrop() && depth > 1) {
@@ -353,7 +338,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
       else if (v > alpha && v > rootPrevious - SCORE_BACK_MARGIN) scoreDropped = 0;
     }
 
-    // 11f. A new best move; a cut-off rewards a quiet move in the history.
+    // 10f. A new best move; a cut-off rewards a quiet move in the history.
     if (v > best) {
       best = v;
       if (v > alpha) {
@@ -369,10 +354,10 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
     if (quiet && quietCount < QUIETS_REMEMBERED) quietsTried[quietCount++] = m;
   }
 
-  // 12. No legal move: mated or stalemated.
+  // 11. No legal move: mated or stalemated.
   if (moveCount == 0) return checkers ? ply - MATE_SCORE : 0;
 
-  // 13. Store the result. A root searched over some of its moves only says
+  // 12. Store the result. A root searched over some of its moves only says
   //     nothing about the position.
   if (!(root && rootMoveSet)) {
     const int bound = best >= beta ? BOUND_LOWER : pvNode && bestMove ? BOUND_EXACT : BOUND_UPPER;
