@@ -144,8 +144,7 @@ def write_openings(args, count, plies=8, seed=18):
 
 
 def load_openings(path):
-    with open(path) as f:
-        return [line.split() for line in f if line.strip() and not line.startswith("#")]
+    return uci_match.read_openings(path)  # comments after "#", whole lines or ends of lines
 
 
 def main():
