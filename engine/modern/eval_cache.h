@@ -1,6 +1,6 @@
 // A small cache of the modern evaluation's scores by position key, one per
 // search thread: the same position is evaluated again and again (re-searches,
-// the quiescence search after a table miss, razoring), and a score is a pure
+// the quiescence search after a table miss), and a score is a pure
 // function of the position, so a hit changes nothing but the time.
 #pragma once
 

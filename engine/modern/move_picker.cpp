@@ -4,7 +4,6 @@
 #include "modern/exchange_filter.h"
 #include "modern/history.h"
 #include "movegen/movegen.h"
-#include "search/see.h"
 
 namespace {
 SEARCH_THREAD_LOCAL int pickScores[MAX_PLY][MAX_MOVES];
@@ -28,7 +27,7 @@ int captureScore(Move m) {
 bool losingCapture(Move m) {
   if (movePromotion(m)) return false;
   if (pieceValue[movePiece(m)] <= pieceValue[moveCaptured(m)]) return false;
-  return opponentCanRecapture(m) && staticExchange(m) < 0;
+  return exchangeBelow(m, 0);
 }
 
 void scoreQuiets(MovePicker& p) {

@@ -20,7 +20,6 @@
 #include "search/root_lines.h"
 #include "search/search_state.h"
 #include "search/search_tables.h"
-#include "search/see.h"
 
 namespace {
 // Tuning constants.
@@ -140,8 +139,7 @@ int quiescence(Bitboard checkers, int side, int ply, int alpha, int beta) {
     moves++;
     if (!checkers && !movePromotion(m)) {
       // 5a. A capture that loses material by exchange is not worth looking at.
-      if (pieceValue[movePiece(m)] > pieceValue[moveCaptured(m)] && opponentCanRecapture(m) && staticExchange(m) < 0)
-        continue;
+      if (pieceValue[movePiece(m)] > pieceValue[moveCaptured(m)] && exchangeBelow(m, 0)) continue;
       // 5b. Delta pruning: even the victim and a margin leave alpha out of reach.
       if (standPat + pieceValue[moveCaptured(m)] + DELTA_MARGIN <= alpha) continue;
     }
@@ -286,7 +284,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
       const bool mayLose = quiet || (moveCaptured(m) && pieceValue[movePiece(m)] > pieceValue[moveCaptured(m)]);
       if (depth <= SEE_PRUNING_MAX_DEPTH && mayLose) {
         const int margin = quiet ? -SEE_QUIET_MARGIN * depth : -SEE_CAPTURE_MARGIN * depth * depth;
-        if (opponentCanRecapture(m) && staticExchange(m) < margin) continue;
+        if (exchangeBelow(m, margin)) continue;
       }
     }
 
