@@ -1,18 +1,13 @@
 // Storage of the two hash tables, 32 MB and 16 MB unless "Hash" says
 // otherwise, allocated and zeroed at start-up and again only when their size
-// changes. Every probe lands on a random entry, so on 4 KB pages nearly each
-// one also misses the address-translation cache; where the system offers 2 MB
-// pages the tables ask for them, and run on ordinary pages otherwise.
+// changes, on the platform's memory for randomly probed tables (large pages
+// where the system offers them).
 #include "search/hash_tables.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include "platform/memory.h"
 
@@ -35,20 +30,7 @@ uint64_t largestPowerOfTwoAtMost(uint64_t n) {
 size_t moveTableBytes = 0;
 size_t boundTableBytes = 0;
 
-uint64_t* allocateTable(size_t bytes) {
-  void* p = nullptr;
-#if defined(__linux__)
-  constexpr uint64_t LARGE_PAGE = uint64_t{1} << 21;
-  // Aligned to a large page (or to the whole table when it is smaller) so
-  // that the kernel can back the table with large pages.
-  p = std::aligned_alloc(bytes < LARGE_PAGE ? bytes : static_cast<size_t>(LARGE_PAGE), bytes);
-#ifdef MADV_HUGEPAGE
-  if (p) madvise(p, bytes, MADV_HUGEPAGE);  // a refusal leaves ordinary pages
-#endif
-#endif
-  if (!p) p = std::malloc(bytes);
-  return static_cast<uint64_t*>(p);
-}
+uint64_t* allocateTable(size_t bytes) { return static_cast<uint64_t*>(allocateTableMemory(bytes)); }
 
 void zeroTables() {
   std::memset(boundTable, 0, boundTableBytes);
@@ -71,8 +53,8 @@ bool tablesFit(int megabytes) {
 }
 
 void freeTables() {
-  std::free(moveTable);
-  std::free(boundTable);
+  freeTableMemory(moveTable);
+  freeTableMemory(boundTable);
   moveTable = boundTable = nullptr;
   moveTableBytes = boundTableBytes = 0;
 }
