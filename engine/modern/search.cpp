@@ -13,6 +13,7 @@
 #include "modern/eval_cache.h"
 #include "modern/exchange_filter.h"
 #include "modern/history.h"
+#include "modern/move_key.h"
 #include "modern/move_picker.h"
 #include "modern/transposition.h"
 #include "movegen/legality.h"
@@ -137,6 +138,9 @@ int quiescence(Bitboard checkers, int side, int ply, int alpha, int beta) {
   int moves = 0;
   while (const Move m = nextMove(picker)) {
     moves++;
+    // The child's bucket is asked for before the tests below, which gives it
+    // longer to arrive.
+    prefetchTransposition(keyAfterMove(m, side));
     if (!checkers && !movePromotion(m)) {
       // 5a. A capture that loses material by exchange is not worth looking at.
       if (pieceValue[movePiece(m)] > pieceValue[moveCaptured(m)] && exchangeBelow(m, 0)) continue;
@@ -144,7 +148,6 @@ int quiescence(Bitboard checkers, int side, int ply, int alpha, int beta) {
       if (standPat + pieceValue[moveCaptured(m)] + DELTA_MARGIN <= alpha) continue;
     }
     makeMove(m, side);
-    prefetchTransposition(positionKey(side ^ 1));
     const int v = -quiescence(checkersAfterMove(side), side ^ 1, ply + 1, -beta, -alpha);
     unmakeMove(m, side);
     if (searchAborted) return 0;
@@ -266,6 +269,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
   while (const Move m = nextMove(picker)) {
     if (root && !beginRootMove(m, searched)) continue;
     moveCount++;
+    prefetchTransposition(keyAfterMove(m, side));
     const bool quiet = !isTactical(m);
     if (quiet) quietsSeen++;
 
@@ -290,8 +294,6 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
 
     makeMove(m, side);
     movePlayedAt[ply] = m;
-    const uint64_t childKey = positionKey(side ^ 1);
-    prefetchTransposition(childKey);
     const Bitboard childCheckers = checkersAfterMove(side);
 
     // 10b. Check extension (within twice the iteration's depth, so that a
