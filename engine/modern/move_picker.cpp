@@ -81,6 +81,7 @@ void startCommon(MovePicker& p, int side, Bitboard checkers, int ply) {
   p.checkers = checkers;
   p.pinned = pinMask(p.king, side ^ 1);
   p.skipQuiets = false;
+  p.exchangeSafe = false;
 }
 }  // namespace
 
@@ -100,6 +101,7 @@ void startQuiescencePicker(MovePicker& p, int side, Bitboard checkers, int ply) 
 }
 
 Move nextMove(MovePicker& p) {
+  p.exchangeSafe = false;
   for (;;) {
     switch (p.stage) {
       case PICK_TABLE_MOVE:
@@ -135,6 +137,7 @@ Move nextMove(MovePicker& p) {
             continue;
           }
           p.cur++;
+          p.exchangeSafe = true;
           return m;
         }
         p.stage = PICK_GENERATE_QUIETS;

@@ -284,8 +284,11 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
         }
       }
       // Static exchange: the move loses too much material on its square (a
-      // capture can only lose when a dearer piece takes a cheaper one).
-      const bool mayLose = quiet || (moveCaptured(m) && pieceValue[movePiece(m)] > pieceValue[moveCaptured(m)]);
+      // capture can only lose when a dearer piece takes a cheaper one, and
+      // not one the picker found to lose nothing, as every margin is below
+      // zero).
+      const bool mayLose = quiet || (moveCaptured(m) && pieceValue[movePiece(m)] > pieceValue[moveCaptured(m)] &&
+                                     !picker.exchangeSafe);
       if (depth <= SEE_PRUNING_MAX_DEPTH && mayLose) {
         const int margin = quiet ? -SEE_QUIET_MARGIN * depth : -SEE_CAPTURE_MARGIN * depth * depth;
         if (exchangeBelow(m, margin)) continue;
