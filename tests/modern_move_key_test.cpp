@@ -20,7 +20,9 @@ long compareKeys(int colour, int depth, std::string& line) {
     const Move m = moveLists[slot][i];
     const uint64_t predicted = keyAfterMove(m, colour);
     makeMove(m, colour);
-    const std::string here = line + " " + coordinateText(m);
+    std::string here = line;
+    here += ' ';
+    here += coordinateText(m);
     if (predicted != positionKey(colour ^ 1)) {
       line = here;
       unmakeMove(m, colour);
