@@ -207,6 +207,9 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
   if (found && !pvNode && hit.depth >= depth && boundCuts(hit, alpha, beta)) return hit.score;
   Move tableMove = found && hit.move && moveIsLegal(hit.move, side, checkers) ? hit.move : 0;
   if (root && pvTable[0][0] && moveIsLegal(pvTable[0][0], side, checkers)) tableMove = pvTable[0][0];
+  // The table move is searched first: its child's bucket can be on its way
+  // while the node evaluates and tries its prunings.
+  if (tableMove) prefetchTransposition(keyAfterMove(tableMove, side));
 
   // 6. Static evaluation, and a better estimate from the table's bound when
   //    it points the same way. In check there is none: nothing is pruned.
