@@ -138,15 +138,14 @@ int quiescence(Bitboard checkers, int side, int ply, int alpha, int beta) {
   int moves = 0;
   while (const Move m = nextMove(picker)) {
     moves++;
-    // The child's bucket is asked for before the tests below, which gives it
-    // longer to arrive.
+    const bool prunable = !checkers && !movePromotion(m);
+    // 5a. Delta pruning: even the victim and a margin leave alpha out of reach.
+    if (prunable && standPat + pieceValue[moveCaptured(m)] + DELTA_MARGIN <= alpha) continue;
+    // The child's bucket is asked for before the exchange test, which gives
+    // it longer to arrive.
     prefetchTransposition(keyAfterMove(m, side));
-    if (!checkers && !movePromotion(m)) {
-      // 5a. A capture that loses material by exchange is not worth looking at.
-      if (pieceValue[movePiece(m)] > pieceValue[moveCaptured(m)] && exchangeBelow(m, 0)) continue;
-      // 5b. Delta pruning: even the victim and a margin leave alpha out of reach.
-      if (standPat + pieceValue[moveCaptured(m)] + DELTA_MARGIN <= alpha) continue;
-    }
+    // 5b. A capture that loses material by exchange is not worth looking at.
+    if (prunable && pieceValue[movePiece(m)] > pieceValue[moveCaptured(m)] && exchangeBelow(m, 0)) continue;
     makeMove(m, side);
     const int v = -quiescence(checkersAfterMove(side), side ^ 1, ply + 1, -beta, -alpha);
     unmakeMove(m, side);
