@@ -57,7 +57,8 @@ void noteKingAttack(EvalInfo& ei, int c, int type, Bitboard attacks) {
 
 // The terms of the pawns of c that need only the pawns: material, squares,
 // doubled, isolated, backward and connected pawns, passed pawns by rank.
-Score pawnTerms(int c, Bitboard* passed) {
+template <int c>
+Score pawnTerms(Bitboard* passed) {
   const int them = c ^ 1;
   const Bitboard own = board.byColor[c] & board.byType[PAWN];
   const Bitboard enemy = board.byColor[them] & board.byType[PAWN];
@@ -90,7 +91,8 @@ Score pawnTerms(int c, Bitboard* passed) {
 
 // The terms of the passed pawns of c that depend on the pieces: a free path
 // and the distances of both kings to the square in front.
-Score passedPawnTerms(int c, Bitboard passed) {
+template <int c>
+Score passedPawnTerms(Bitboard passed) {
   const Bitboard occ = occupied();
   Score score = 0;
   for (Bitboard set = passed; set;) {
@@ -105,8 +107,11 @@ Score passedPawnTerms(int c, Bitboard passed) {
 }
 
 // Material, square tables, mobility and placement of the pieces (the pawns
-// have theirs in pawnTerms); fills the attack maps.
-Score pieces(EvalInfo& ei, int c) {
+// have theirs in pawnTerms); fills the attack maps. This and the other terms
+// by colour are compiled once per colour, so that every test of the colour
+// and every square seen from its side folds into a constant.
+template <int c>
+Score pieces(EvalInfo& ei) {
   const int them = c ^ 1;
   const Bitboard own = board.byColor[c];
   const Bitboard ownPawns = own & board.byType[PAWN];
@@ -211,7 +216,8 @@ Score kingShelter(int c) {
 
 // The danger to the king of c from the pieces of the other colour that
 // reach its zone, and the safe checks they have.
-Score kingDanger(const EvalInfo& ei, int c) {
+template <int c>
+Score kingDanger(const EvalInfo& ei) {
   const int them = c ^ 1;
   const bool queenAttacks = (board.byColor[them] & board.byType[QUEEN]) != 0;
   if (ei.kingAttackers[them] < (queenAttacks ? 1 : 2)) return 0;
@@ -233,7 +239,8 @@ Score kingDanger(const EvalInfo& ei, int c) {
 
 // Pieces of the other colour that c attacks: by pawns, by minor pieces, by
 // rooks, and those left with no guard at all.
-Score threats(const EvalInfo& ei, int c) {
+template <int c>
+Score threats(const EvalInfo& ei) {
   const int them = c ^ 1;
   const Bitboard enemy = board.byColor[them] & ~board.byType[KING];
   const Bitboard enemyPieces = enemy & ~board.byType[PAWN];
@@ -263,7 +270,7 @@ Score pawnsAndShelter() {
   if (e.pawns[WHITE] != white || e.pawns[BLACK] != black) {
     e.pawns[WHITE] = white;
     e.pawns[BLACK] = black;
-    e.score = pawnTerms(WHITE, &e.passed[WHITE]) - pawnTerms(BLACK, &e.passed[BLACK]);
+    e.score = pawnTerms<WHITE>(&e.passed[WHITE]) - pawnTerms<BLACK>(&e.passed[BLACK]);
     e.shelterKing[WHITE] = e.shelterKing[BLACK] = 0;
   }
   for (int c = WHITE; c <= BLACK; c++) {
@@ -272,8 +279,8 @@ Score pawnsAndShelter() {
       e.shelter[c] = kingShelter(c);
     }
   }
-  return e.score + e.shelter[WHITE] - e.shelter[BLACK] + passedPawnTerms(WHITE, e.passed[WHITE]) -
-         passedPawnTerms(BLACK, e.passed[BLACK]);
+  return e.score + e.shelter[WHITE] - e.shelter[BLACK] + passedPawnTerms<WHITE>(e.passed[WHITE]) -
+         passedPawnTerms<BLACK>(e.passed[BLACK]);
 }
 }  // namespace
 
@@ -292,10 +299,10 @@ int modernEvaluate(int side) {
     ei.mobilityArea[c] = ~blocked & ~ei.attackedBy[c ^ 1][PAWN];
   }
 
-  Score score = pieces(ei, WHITE) - pieces(ei, BLACK);
+  Score score = pieces<WHITE>(ei) - pieces<BLACK>(ei);
   score += pawnsAndShelter();
-  score += kingDanger(ei, WHITE) - kingDanger(ei, BLACK);
-  score += threats(ei, WHITE) - threats(ei, BLACK);
+  score += kingDanger<WHITE>(ei) - kingDanger<BLACK>(ei);
+  score += threats<WHITE>(ei) - threats<BLACK>(ei);
   score += side == WHITE ? evalWeights.tempo : -evalWeights.tempo;
 
   const int mg = mgOf(score), eg = egOf(score);

@@ -42,10 +42,14 @@ void scoreQuiets(MovePicker& p) {
 }
 
 // Brings the best-scored move of cur..end-1 to cur (earliest wins ties).
+// The top score is found first, in a loop without branches that the
+// compiler turns into vector instructions, then its first place.
 void bringBestForward(MovePicker& p) {
+  const int* const score = p.score;
+  int top = score[p.cur];
+  for (int i = p.cur + 1; i < p.end; i++) top = score[i] > top ? score[i] : top;
   int best = p.cur;
-  for (int i = p.cur + 1; i < p.end; i++)
-    if (p.score[i] > p.score[best]) best = i;
+  while (score[best] != top) best++;
   if (best != p.cur) {
     const Move m = p.list[best];
     const int s = p.score[best];
@@ -77,6 +81,7 @@ void startCommon(MovePicker& p, int side, Bitboard checkers, int ply) {
   p.checkers = checkers;
   p.pinned = pinMask(p.king, side ^ 1);
   p.skipQuiets = false;
+  p.exchangeSafe = false;
 }
 }  // namespace
 
@@ -96,6 +101,7 @@ void startQuiescencePicker(MovePicker& p, int side, Bitboard checkers, int ply) 
 }
 
 Move nextMove(MovePicker& p) {
+  p.exchangeSafe = false;
   for (;;) {
     switch (p.stage) {
       case PICK_TABLE_MOVE:
@@ -131,6 +137,7 @@ Move nextMove(MovePicker& p) {
             continue;
           }
           p.cur++;
+          p.exchangeSafe = true;
           return m;
         }
         p.stage = PICK_GENERATE_QUIETS;

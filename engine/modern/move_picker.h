@@ -36,6 +36,9 @@ struct MovePicker {
   int side, king;
   Bitboard checkers, pinned;
   bool skipQuiets;  // set by the search: the quiet moves left are not wanted
+  // The move last handed out is a capture the picker found not to lose
+  // material by exchange, so that the search need not play it out again.
+  bool exchangeSafe;
 };
 
 // A node of the main search at ply; tableMove must be legal here (or 0).

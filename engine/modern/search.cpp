@@ -13,6 +13,7 @@
 #include "modern/eval_cache.h"
 #include "modern/exchange_filter.h"
 #include "modern/history.h"
+#include "modern/move_key.h"
 #include "modern/move_picker.h"
 #include "modern/transposition.h"
 #include "movegen/legality.h"
@@ -137,14 +138,15 @@ int quiescence(Bitboard checkers, int side, int ply, int alpha, int beta) {
   int moves = 0;
   while (const Move m = nextMove(picker)) {
     moves++;
-    if (!checkers && !movePromotion(m)) {
-      // 5a. A capture that loses material by exchange is not worth looking at.
-      if (pieceValue[movePiece(m)] > pieceValue[moveCaptured(m)] && exchangeBelow(m, 0)) continue;
-      // 5b. Delta pruning: even the victim and a margin leave alpha out of reach.
-      if (standPat + pieceValue[moveCaptured(m)] + DELTA_MARGIN <= alpha) continue;
-    }
+    const bool prunable = !checkers && !movePromotion(m);
+    // 5a. Delta pruning: even the victim and a margin leave alpha out of reach.
+    if (prunable && standPat + pieceValue[moveCaptured(m)] + DELTA_MARGIN <= alpha) continue;
+    // The child's bucket is asked for before the exchange test, which gives
+    // it longer to arrive.
+    prefetchTransposition(keyAfterMove(m, side));
+    // 5b. A capture that loses material by exchange is not worth looking at.
+    if (prunable && pieceValue[movePiece(m)] > pieceValue[moveCaptured(m)] && exchangeBelow(m, 0)) continue;
     makeMove(m, side);
-    prefetchTransposition(positionKey(side ^ 1));
     const int v = -quiescence(checkersAfterMove(side), side ^ 1, ply + 1, -beta, -alpha);
     unmakeMove(m, side);
     if (searchAborted) return 0;
@@ -204,6 +206,9 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
   if (found && !pvNode && hit.depth >= depth && boundCuts(hit, alpha, beta)) return hit.score;
   Move tableMove = found && hit.move && moveIsLegal(hit.move, side, checkers) ? hit.move : 0;
   if (root && pvTable[0][0] && moveIsLegal(pvTable[0][0], side, checkers)) tableMove = pvTable[0][0];
+  // The table move is searched first: its child's bucket can be on its way
+  // while the node evaluates and tries its prunings.
+  if (tableMove) prefetchTransposition(keyAfterMove(tableMove, side));
 
   // 6. Static evaluation, and a better estimate from the table's bound when
   //    it points the same way. In check there is none: nothing is pruned.
@@ -266,6 +271,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
   while (const Move m = nextMove(picker)) {
     if (root && !beginRootMove(m, searched)) continue;
     moveCount++;
+    prefetchTransposition(keyAfterMove(m, side));
     const bool quiet = !isTactical(m);
     if (quiet) quietsSeen++;
 
@@ -280,8 +286,11 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
         }
       }
       // Static exchange: the move loses too much material on its square (a
-      // capture can only lose when a dearer piece takes a cheaper one).
-      const bool mayLose = quiet || (moveCaptured(m) && pieceValue[movePiece(m)] > pieceValue[moveCaptured(m)]);
+      // capture can only lose when a dearer piece takes a cheaper one, and
+      // not one the picker found to lose nothing, as every margin is below
+      // zero).
+      const bool mayLose = quiet || (moveCaptured(m) && pieceValue[movePiece(m)] > pieceValue[moveCaptured(m)] &&
+                                     !picker.exchangeSafe);
       if (depth <= SEE_PRUNING_MAX_DEPTH && mayLose) {
         const int margin = quiet ? -SEE_QUIET_MARGIN * depth : -SEE_CAPTURE_MARGIN * depth * depth;
         if (exchangeBelow(m, margin)) continue;
@@ -290,8 +299,6 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
 
     makeMove(m, side);
     movePlayedAt[ply] = m;
-    const uint64_t childKey = positionKey(side ^ 1);
-    prefetchTransposition(childKey);
     const Bitboard childCheckers = checkersAfterMove(side);
 
     // 10b. Check extension (within twice the iteration's depth, so that a

@@ -1,6 +1,6 @@
 // Static exchange evaluation by a swap list: every recapture the attacker set
-// allows is played out on byColor, then the list is folded back so that each
-// side may stop before a losing recapture.
+// allows is played out on copies of the colour sets, then the list is folded
+// back so that each side may stop before a losing recapture.
 #include "search/see.h"
 
 #include "board/board_state.h"
@@ -13,36 +13,15 @@ constexpr int GAIN_LIST_SIZE = 32;
 constexpr int exchangeOrder[5] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
 }  // namespace
 
-int staticExchange(Move move) {
-  const Bitboard savedColor[2] = {board.byColor[WHITE], board.byColor[BLACK]};
-  const int from = moveFrom(move), to = moveTo(move);
-  const int piece = movePiece(move), mover = moveColor(move);
-  const Bitboard pawns = board.byType[PAWN];
+int playOutExchange(int to, int side, Bitboard attackers, Bitboard occ, Bitboard colour[2], int victim,
+                    int onSquare) {
   const Bitboard diagonalSliders = board.byType[BISHOP] | board.byType[QUEEN];
   const Bitboard straightSliders = board.byType[ROOK] | board.byType[QUEEN];
-
   int gain[GAIN_LIST_SIZE];
-  gain[0] = pieceValue[moveCaptured(move)];
-  int onSquare = pieceValue[piece];
-
-  // Kings take no part: attackersOf leaves them out and no pawn set holds them.
-  Bitboard attackers = attackersOf(to, BLACK) | attackersOf(to, WHITE) |
-                       (pawnAttacks[BLACK][to] & pawns & savedColor[WHITE]) |
-                       (pawnAttacks[WHITE][to] & pawns & savedColor[BLACK]);
-
-  board.byColor[mover] &= ~bitOf[from];
-  Bitboard occ = occupied();
-  if (piece != KNIGHT && piece != KING) {
-    const bool diagonalMove = ((from ^ to) & 7) && ((from ^ to) & 56);
-    if (diagonalMove) attackers |= bishopAttacks(to, occ) & diagonalSliders;
-    else attackers |= rookAttacks(to, occ) & straightSliders;
-  }
-  attackers &= occ;
-
-  int side = mover ^ 1;
+  gain[0] = victim;
   int d = 1;
   while (attackers && d < GAIN_LIST_SIZE) {
-    const Bitboard candidates = attackers & board.byColor[side];
+    const Bitboard candidates = attackers & colour[side];
     if (!candidates) break;
     int type = 0;
     Bitboard ofType = 0;
@@ -54,9 +33,9 @@ int staticExchange(Move move) {
       }
     }
     if (!type) break;  // cannot happen while byType and byColor agree
-    const int sq = lowBitIndex(ofType);
-    board.byColor[side] ^= bitOf[sq];
-    occ ^= bitOf[sq];
+    const Bitboard taker = lowestBit(ofType);
+    colour[side] ^= taker;
+    occ ^= taker;
     // Whatever stood behind the piece on its line now reaches the square.
     if (type == PAWN || type == BISHOP || type == QUEEN) attackers |= bishopAttacks(to, occ) & diagonalSliders;
     if (type == ROOK || type == QUEEN) attackers |= rookAttacks(to, occ) & straightSliders;
@@ -69,8 +48,27 @@ int staticExchange(Move move) {
 
   for (int j = d - 1; j >= 1; j--)
     if (-gain[j] < gain[j - 1]) gain[j - 1] = -gain[j];
-
-  board.byColor[WHITE] = savedColor[WHITE];
-  board.byColor[BLACK] = savedColor[BLACK];
   return gain[0];
+}
+
+int staticExchange(Move move) {
+  const int from = moveFrom(move), to = moveTo(move);
+  const int piece = movePiece(move), mover = moveColor(move);
+  const Bitboard pawns = board.byType[PAWN];
+  Bitboard colour[2] = {board.byColor[WHITE], board.byColor[BLACK]};
+
+  // Kings take no part: attackersOf leaves them out and no pawn set holds them.
+  Bitboard attackers = attackersOf(to, BLACK) | attackersOf(to, WHITE) |
+                       (pawnAttacks[BLACK][to] & pawns & colour[WHITE]) |
+                       (pawnAttacks[WHITE][to] & pawns & colour[BLACK]);
+
+  colour[mover] &= ~bitOf[from];
+  const Bitboard occ = colour[WHITE] | colour[BLACK];
+  if (piece != KNIGHT && piece != KING) {
+    const bool diagonalMove = ((from ^ to) & 7) && ((from ^ to) & 56);
+    if (diagonalMove) attackers |= bishopAttacks(to, occ) & (board.byType[BISHOP] | board.byType[QUEEN]);
+    else attackers |= rookAttacks(to, occ) & (board.byType[ROOK] | board.byType[QUEEN]);
+  }
+  attackers &= occ;
+  return playOutExchange(to, mover ^ 1, attackers, occ, colour, pieceValue[moveCaptured(move)], pieceValue[piece]);
 }
