@@ -54,15 +54,15 @@ static_assert(levelPoints[0].elo == LEVEL_MIN_ELO && levelPoints[LEVEL_POINTS - 
 // centipawns, so that its games vary. The first point is only where the
 // interpolation starts (LEVEL_MAX_ELO itself is a classic level). Each
 // doubling of the nodes is worth far more to this search than to the classic
-// one: 800,000 nodes measured no stronger than the 2000 level, and the full
-// search, some 2 to 3 million nodes a move at 60 s + 0.6 s a game, about
-// 2450 to 2500 (docs/strength.md). So the levels start at 1,000,000 nodes,
-// 2400 has 3,000,000, about what the full search reaches at that clock, and
-// the top is the full search. Calibrated at 60 s + 0.6 s.
+// one: 800,000 nodes measured no stronger than the 2000 level. At 2400 the
+// level is nearly the full search: 3,000,000 and 4,500,000 nodes measured
+// some 50 to 80 below 2400 at 60 s + 0.6 s, and 8,000,000, more than a move
+// of that clock mostly allows, measured 2372 +- 59 (docs/strength.md). The
+// top is the full search. Calibrated at 60 s + 0.6 s.
 constexpr LevelPoint modernLevelPoints[] = {
     {2000, {1000000, 2, 4, 0, 0, 0, 0}},
     {2200, {1600000, 2, 3, 0, 0, 0, 0}},
-    {2400, {3000000, 1, 0, 0, 0, 0, 0}},
+    {2400, {8000000, 1, 0, 0, 0, 0, 0}},
     {2800, {100000000, 1, 0, 0, 0, 0, 0}},
 };
 constexpr int MODERN_LEVEL_POINTS = sizeof(modernLevelPoints) / sizeof(modernLevelPoints[0]);
