@@ -308,8 +308,10 @@ TEST(Think, EloSwitchLimitsTheSearchInXboardMode) {
     EXPECT_EQ(endSession(s), 0);
     const Think t = parseThink(s.out);
     ASSERT_FALSE(t.thinking.empty()) << s.out;
+    // The level looks at its count every 32 nodes, so an iteration may end a
+    // few nodes past the budget before the look that would have stopped it.
     for (const std::string& line : t.thinking)
-      EXPECT_LT(std::stoull(line.substr(16, 9)), levelSettings(800).nodes) << line;
+      EXPECT_LT(std::stoull(line.substr(16, 9)), levelSettings(800).nodes + 32) << line;
     EXPECT_TRUE(std::regex_match(t.move, std::regex("[a-h][1-8][a-h][1-8]"))) << s.out;
     EXPECT_EQ(s.out.find('('), std::string::npos) << s.out;  // no thinking line of a ponder search
   }

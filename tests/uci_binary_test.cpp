@@ -1088,7 +1088,8 @@ TEST(Uci, StrengthLimitReachesTheSearchAndKeepsAPace) {
   const Search r = readSearch(ask(s, "go wtime 60000 btime 60000", "bestmove"));
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   ASSERT_FALSE(r.info.empty());
-  EXPECT_LT(r.nodes, levelSettings(800).nodes) << r.info.back();
+  // (Counted every 32 nodes: an iteration may end a few past the budget.)
+  EXPECT_LT(r.nodes, levelSettings(800).nodes + 32) << r.info.back();
   EXPECT_TRUE(std::regex_match(r.bestmove, bestmoveLine)) << r.bestmove;
   EXPECT_GE(ms, 600);  // a third of the soft limit of 1,875 ms
   sendLine(s, "go wtime 600000 btime 600000");
