@@ -9,7 +9,6 @@
 #include <string>
 
 #include "modern/exchange_filter.h"
-#include "movegen/movegen.h"
 #include "search/see.h"
 #include "test_support.h"
 
@@ -25,40 +24,6 @@ bool definitionOfExchangeBelow(Move m, int margin) {
   return retaken && staticExchange(m) < margin;
 }
 
-// Compares the two for every move of the tree; returns the number of
-// comparisons, or -1 with the line of the first disagreement in line.
-long compareTree(int colour, int depth, std::string& line) {
-  const int slot = MAX_PLY - 1 - depth;
-  generateMoves(checkersOf(board.kingSquare[colour], colour), colour, slot, true, true);
-  long compared = 0;
-  for (int i = 0; i < moveListCount[slot]; i++) {
-    const Move m = moveLists[slot][i];
-    for (const int margin : margins) {
-      if (exchangeBelow(m, margin) != definitionOfExchangeBelow(m, margin)) {
-        line += ' ';
-        line += coordinateText(m);
-        line += " at margin ";
-        line += std::to_string(margin);
-        return -1;
-      }
-      compared++;
-    }
-    if (depth > 1) {
-      makeMove(m, colour);
-      std::string below = line;
-      below += ' ';
-      below += coordinateText(m);
-      const long n = compareTree(colour ^ 1, depth - 1, below);
-      unmakeMove(m, colour);
-      if (n < 0) {
-        line = below;
-        return -1;
-      }
-      compared += n;
-    }
-  }
-  return compared;
-}
 }  // namespace
 
 TEST(ModernExchange, AgreesWithTheExchangeEvaluationAtEveryMargin) {
@@ -79,8 +44,17 @@ TEST(ModernExchange, AgreesWithTheExchangeEvaluationAtEveryMargin) {
     setFen(fen);
     const BoardState before = board;
     std::string line;
-    const long compared = compareTree(board.sideToMove, 2, line);
-    EXPECT_GT(compared, 0) << fen << ": the exchange tests differ after" << line;
+    int failedMargin = 0;
+    const long compared = checkEveryMove(board.sideToMove, 2, line, [&](Move m, int) {
+      for (const int margin : margins) {
+        if (exchangeBelow(m, margin) != definitionOfExchangeBelow(m, margin)) {
+          failedMargin = margin;
+          return false;
+        }
+      }
+      return true;
+    });
+    EXPECT_GT(compared, 0) << fen << ": the exchange tests differ after" << line << " at margin " << failedMargin;
     EXPECT_TRUE(boardEquals(board, before)) << fen;
   }
 }

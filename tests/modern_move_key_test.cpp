@@ -5,43 +5,17 @@
 
 #include <string>
 
+#include "board/make_move.h"
 #include "modern/move_key.h"
-#include "movegen/movegen.h"
 #include "test_support.h"
 
 namespace {
-// Compares both keys for every legal move of the tree below the position;
-// returns the number of moves compared and stops at the first disagreement.
-long compareKeys(int colour, int depth, std::string& line) {
-  const int slot = MAX_PLY - 1 - depth;
-  generateMoves(checkersOf(board.kingSquare[colour], colour), colour, slot, true, true);
-  long compared = 0;
-  for (int i = 0; i < moveListCount[slot]; i++) {
-    const Move m = moveLists[slot][i];
-    const uint64_t predicted = keyAfterMove(m, colour);
-    makeMove(m, colour);
-    std::string here = line;
-    here += ' ';
-    here += coordinateText(m);
-    if (predicted != positionKey(colour ^ 1)) {
-      line = here;
-      unmakeMove(m, colour);
-      return -1;
-    }
-    compared++;
-    if (depth > 1) {
-      std::string below = here;
-      const long n = compareKeys(colour ^ 1, depth - 1, below);
-      if (n < 0) {
-        line = below;
-        unmakeMove(m, colour);
-        return -1;
-      }
-      compared += n;
-    }
-    unmakeMove(m, colour);
-  }
-  return compared;
+bool keyAgrees(Move m, int colour) {
+  const uint64_t predicted = keyAfterMove(m, colour);
+  makeMove(m, colour);
+  const bool agrees = predicted == positionKey(colour ^ 1);
+  unmakeMove(m, colour);
+  return agrees;
 }
 }  // namespace
 
@@ -60,7 +34,7 @@ TEST(ModernMoveKey, AgreesWithMakeMoveOverWholeTrees) {
   for (const char* fen : fens) {
     setFen(fen);
     std::string line;
-    const long compared = compareKeys(board.sideToMove, 3, line);
+    const long compared = checkEveryMove(board.sideToMove, 3, line, keyAgrees);
     EXPECT_GT(compared, 0) << fen << ": the keys differ after" << line;
   }
 }

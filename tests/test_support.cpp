@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "board/fen.h"
+#include "board/make_move.h"
+#include "movegen/movegen.h"
 
 extern char** environ;
 
@@ -72,6 +74,32 @@ std::string coordinateText(Move m) {
   s += static_cast<char>('1' + (moveTo(m) >> 3));
   if (movePromotion(m)) s += static_cast<char>(pieceLetters[movePromotion(m)] + 32);
   return s;
+}
+
+long checkEveryMove(int colour, int depth, std::string& line, const std::function<bool(Move, int)>& check) {
+  const int slot = MAX_PLY - 1 - depth;
+  generateMoves(checkersOf(board.kingSquare[colour], colour), colour, slot, true, true);
+  long checked = 0;
+  for (int i = 0; i < moveListCount[slot]; i++) {
+    const Move m = moveLists[slot][i];
+    std::string here = line + ' ' + coordinateText(m);
+    if (!check(m, colour)) {
+      line = here;
+      return -1;
+    }
+    checked++;
+    if (depth > 1) {
+      makeMove(m, colour);
+      const long n = checkEveryMove(colour ^ 1, depth - 1, here, check);
+      unmakeMove(m, colour);
+      if (n < 0) {
+        line = here;
+        return -1;
+      }
+      checked += n;
+    }
+  }
+  return checked;
 }
 
 int squareOf(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }

@@ -2,6 +2,7 @@
 // running the real engine binary on a scripted standard input.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ int squareOf(const char* name);
 
 // A move in coordinate notation (e2e4, e7e8q), for messages and comparisons.
 std::string coordinateText(Move m);
+
+// Calls check(m, colour) for every legal move of the tree depth plies deep
+// below the position, before the move is made, and leaves the board as it
+// was. Returns the number of moves checked, or -1 at the first move check
+// refuses, with the moves leading to it (and it) appended to line.
+long checkEveryMove(int colour, int depth, std::string& line, const std::function<bool(Move, int)>& check);
 
 // The same position with ranks flipped and colours swapped, as FEN text.
 std::string mirroredFen(const std::string& fen);

@@ -13,6 +13,19 @@ extern int castleMask[64];
 
 void initCastleMask();
 
+// Where the rook starts and lands in the castling whose king lands on kingTo.
+struct CastlingRook {
+  int from, to;
+};
+inline CastlingRook castlingRook(int kingTo) {
+  switch (kingTo) {
+    case 6: return {7, 5};
+    case 2: return {0, 3};
+    case 62: return {63, 61};
+    default: return {56, 59};
+  }
+}
+
 // Toggles move m into the board for the mover c. Pieces, king squares and the
 // key are pure toggles, so a second application takes them back; flags, clock
 // and material are restored from the UndoEntry instead.
@@ -64,17 +77,11 @@ inline void applyMove(Move m, int c) {
     rights &= ~(0x140 << c);
     board.boardFlags = rights;
     if (((to ^ from) & 3) == 2) {
-      int rookFrom, rookTo;
-      switch (to) {
-        case 6: rookFrom = 7; rookTo = 5; break;
-        case 2: rookFrom = 0; rookTo = 3; break;
-        case 62: rookFrom = 63; rookTo = 61; break;
-        default: rookFrom = 56; rookTo = 59; break;
-      }
-      const Bitboard rookBits = bitOf[rookFrom] | bitOf[rookTo];
+      const CastlingRook rook = castlingRook(to);
+      const Bitboard rookBits = bitOf[rook.from] | bitOf[rook.to];
       board.byColor[c] ^= rookBits;
       board.byType[ROOK] ^= rookBits;
-      board.pieceKey ^= zobristKeys[pieceKeyIndex(c, ROOK, rookFrom)] ^ zobristKeys[pieceKeyIndex(c, ROOK, rookTo)];
+      board.pieceKey ^= zobristKeys[pieceKeyIndex(c, ROOK, rook.from)] ^ zobristKeys[pieceKeyIndex(c, ROOK, rook.to)];
     }
   } else if (piece == ROOK && rights) {
     board.boardFlags = rights & castleMask[from];

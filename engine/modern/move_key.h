@@ -7,6 +7,7 @@
 #pragma once
 
 #include "board/board_state.h"
+#include "board/make_move.h"
 
 // positionKey(c ^ 1) as it will be after makeMove(m, c).
 inline uint64_t keyAfterMove(Move m, int c) {
@@ -33,10 +34,8 @@ inline uint64_t keyAfterMove(Move m, int c) {
   } else if (piece == KING) {
     flags = rights & ~(0x140 << c);
     if (((to ^ from) & 3) == 2) {
-      // The rook's squares of each castling, as makeMove moves it.
-      const int rookFrom = to == 6 ? 7 : to == 2 ? 0 : to == 62 ? 63 : 56;
-      const int rookTo = to == 6 ? 5 : to == 2 ? 3 : to == 62 ? 61 : 59;
-      key ^= zobristKeys[pieceKeyIndex(c, ROOK, rookFrom)] ^ zobristKeys[pieceKeyIndex(c, ROOK, rookTo)];
+      const CastlingRook rook = castlingRook(to);
+      key ^= zobristKeys[pieceKeyIndex(c, ROOK, rook.from)] ^ zobristKeys[pieceKeyIndex(c, ROOK, rook.to)];
     }
   } else if (piece == ROOK && rights) {
     flags = rights & castleMask[from];
