@@ -197,15 +197,23 @@ TEST(Ponder, HitContinuesTheSearchAsTheEnginesOwn) {
   }
   const size_t hit = s.out.size();
   sendLine(s, predicted);
-  // Two iterations later the search is surely past the hit: no brackets any more.
-  char target[16];
-  std::snprintf(target, sizeof(target), "\n%2d ", deepest + 2);
-  const size_t later = waitForOutput(s, target, LONG_WAIT_MS, hit);
-  ASSERT_NE(later, std::string::npos) << s.out.substr(hit);
-  const size_t lineEnd = waitForOutput(s, "\n", LONG_WAIT_MS, later);
-  ASSERT_NE(lineEnd, std::string::npos);
-  const std::string line = s.out.substr(later - 3, lineEnd - later + 2);
-  EXPECT_TRUE(std::regex_match(line, thinkingLine)) << line;
+  // Two iterations past the deepest ponder line the search is surely past the
+  // hit: no brackets any more. The ponder search's last lines may still be
+  // on their way (read in one piece with the line above, or still in the
+  // pipe), so the deepest is counted over every line, before and after the
+  // hit; a search that went on pondering would never get two plies past it.
+  size_t from = 0;
+  std::string line;
+  for (;;) {
+    const size_t lineEnd = waitForOutput(s, "\n", LONG_WAIT_MS, from);
+    ASSERT_NE(lineEnd, std::string::npos) << s.out.substr(hit);
+    line = s.out.substr(from, lineEnd - from);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    from = lineEnd;
+    if (!std::regex_match(line, thinkingLine)) continue;
+    if (line.find(bracketed) != std::string::npos) deepest = std::max(deepest, depthOf(line));
+    else if (from > hit && depthOf(line) >= deepest + 2) break;
+  }
   EXPECT_EQ(line.find('('), std::string::npos) << line;
   EXPECT_EQ(s.out.find("move ", hit), std::string::npos);  // still thinking: the limit is far away
   sendLine(s, "post");  // input on the engine's own time ends the think

@@ -20,6 +20,9 @@
 #include <cstdio>
 
 namespace {
+constexpr int START_ATTEMPTS = 5;
+constexpr DWORD START_RETRY_MS = 200;  // times the attempt
+
 HANDLE openInheritable(HANDLE h) {
   HANDLE copy = nullptr;
   DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS);
@@ -97,8 +100,22 @@ int main() {
   start.hStdOutput = childOut;
   start.hStdError = openInheritable(GetStdHandle(STD_ERROR_HANDLE));
   PROCESS_INFORMATION engine = {};
-  if (!CreateProcessW(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &engine))
-    fail("cannot start the engine");
+  // On a loaded machine wine now and then fails to start a process that it
+  // starts at the next try; a program that is not there fails every time.
+  bool started = false;
+  DWORD error = 0;
+  for (int attempt = 1; attempt <= START_ATTEMPTS && !started; attempt++) {
+    started = CreateProcessW(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &engine);
+    if (!started) {
+      error = GetLastError();
+      Sleep(START_RETRY_MS * attempt);
+    }
+  }
+  if (!started) {
+    char what[64];
+    std::snprintf(what, sizeof what, "cannot start the engine (error %lu)", static_cast<unsigned long>(error));
+    fail(what);
+  }
   CloseHandle(childIn);
   CloseHandle(childOut);
   if (start.hStdError) CloseHandle(start.hStdError);
