@@ -117,9 +117,15 @@ export async function boardSettled(page) {
 // destination, and for a promotion one on the piece chosen in the dialog.
 export async function clickMove(page, move) {
   await boardSettled(page)
+  // Press and release one after the other: mouse.click sends both at once,
+  // and when the press opens a dialog (a move from an earlier position asks
+  // first) the release can be answered before it, leaving the mouse's
+  // button pressed for every later click.
   for (const sq of [move.from, move.to]) {
     const p = await squareCenter(page, sq)
-    await page.mouse.click(p.x, p.y)
+    await page.mouse.move(p.x, p.y)
+    await page.mouse.down()
+    await page.mouse.up()
   }
   if (move.promotion) await choosePromotion(page, move)
 }
