@@ -42,7 +42,7 @@ import match_pool
 import uci_match
 
 STOCKFISH = "/usr/games/stockfish"
-DEFAULT_MATCHES = ("level:1400,level:1700,level:2000,level:2400,level:2800,full:2300,full:2600,modern:2850,"
+DEFAULT_MATCHES = ("level:1400,level:1700,level:2000,level:2200,level:2400,level:2800,full:2300,full:2600,modern:2850,"
                    "ladder:1200:1400,ladder:1000:1200,level:1350@1200,level:1350@1000")
 HELDOUT = os.path.join(match_pool.TOOLS, "heldout_openings.txt")
 RESULTS = os.path.join(match_pool.TOOLS, "calibration")
