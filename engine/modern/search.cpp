@@ -62,6 +62,8 @@ SEARCH_THREAD_LOCAL Move movePlayedAt[MAX_PLY];
 SEARCH_THREAD_LOCAL int rootDepth;
 SEARCH_THREAD_LOCAL int rootPrevious;
 SEARCH_THREAD_LOCAL int selectiveDepth;
+SEARCH_THREAD_LOCAL Move excludedAt[MAX_PLY];
+constexpr int SINGULAR_MIN_DEPTH = 8;
 
 inline int maxOf(int a, int b) { return a > b ? a : b; }
 inline int minOf(int a, int b) { return a < b ? a : b; }
@@ -201,10 +203,11 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
   // 5. The table: a deep enough bound settles a node off the principal
   //    variation; its move is tried first. At the root the last iteration's
   //    line leads.
+  const Move excluded = excludedAt[ply];
   TTHit hit{};
   const bool found = probeTransposition(key, ply, &hit);
-  if (found && !pvNode && hit.depth >= depth && boundCuts(hit, alpha, beta)) return hit.score;
-  Move tableMove = found && hit.move && moveIsLegal(hit.move, side, checkers) ? hit.move : 0;
+  if (found && !excluded && !pvNode && hit.depth >= depth && boundCuts(hit, alpha, beta)) return hit.score;
+  Move tableMove = found && hit.move && hit.move != excluded && moveIsLegal(hit.move, side, checkers) ? hit.move : 0;
   if (root && pvTable[0][0] && moveIsLegal(pvTable[0][0], side, checkers)) tableMove = pvTable[0][0];
   // The table move is searched first: its child's bucket can be on its way
   // while the node evaluates and tries its prunings.
@@ -225,7 +228,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
   // The side is doing better than two plies ago: prune less.
   const bool improving = !checkers && ply >= 2 && staticEvalAt[ply] > staticEvalAt[ply - 2];
 
-  if (!pvNode && !checkers) {
+  if (!pvNode && !checkers && !excluded) {
     // 7. Reverse futility: far enough above beta that a quiet move of the
     //    opponent will not bring it back near the horizon.
     if (depth <= REVERSE_FUTILITY_MAX_DEPTH && eval < MATE_IN_MAX_PLY &&
@@ -259,6 +262,21 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
   // 9. No table move: a ply less (the next iteration will have one).
   if (!root && !tableMove && depth >= INTERNAL_REDUCTION_MIN_DEPTH) depth--;
 
+  // 9b. Singular extension: when every other move falls well short of the
+  //     table move's bound at a reduced depth, the table move is extended.
+  int singularExtension = 0;
+  if (!root && !excluded && tableMove && depth >= SINGULAR_MIN_DEPTH && hit.move == tableMove &&
+      hit.depth >= depth - 3 && (hit.bound & BOUND_LOWER) && hit.score > -MATE_IN_MAX_PLY &&
+      hit.score < MATE_IN_MAX_PLY) {
+    const int singularBeta = hit.score - 2 * depth;
+    excludedAt[ply] = tableMove;
+    const int v = search(checkers, side, (depth - 1) / 2, ply, singularBeta - 1, singularBeta);
+    excludedAt[ply] = 0;
+    if (searchAborted) return 0;
+    if (v < singularBeta) singularExtension = 1;
+    else if (singularBeta >= beta) return singularBeta;
+  }
+
   // 10. The moves, in the picker's order.
   const Move previous = root ? 0 : movePlayedAt[ply - 1];
   MovePicker picker;
@@ -269,6 +287,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
   int moveCount = 0, searched = 0, quietsSeen = 0, quietCount = 0;
   Move quietsTried[QUIETS_REMEMBERED];
   while (const Move m = nextMove(picker)) {
+    if (m == excluded) continue;
     if (root && !beginRootMove(m, searched)) continue;
     moveCount++;
     prefetchTransposition(keyAfterMove(m, side));
@@ -303,7 +322,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
 
     // 10b. Check extension (within twice the iteration's depth, so that a
     //      series of checks cannot run away).
-    const int extension = childCheckers && ply < 2 * rootDepth ? 1 : 0;
+    const int extension = (childCheckers || (m == tableMove && singularExtension)) && ply < 2 * rootDepth ? 1 : 0;
     const int newDepth = depth - 1 + extension;
 
     int v;
@@ -360,11 +379,11 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
   }
 
   // 11. No legal move: mated or stalemated.
-  if (moveCount == 0) return checkers ? ply - MATE_SCORE : 0;
+  if (moveCount == 0) return excluded ? alpha : checkers ? ply - MATE_SCORE : 0;
 
   // 12. Store the result. A root searched over some of its moves only says
   //     nothing about the position.
-  if (!(root && rootMoveSet)) {
+  if (!(root && rootMoveSet) && !excluded) {
     const int bound = best >= beta ? BOUND_LOWER : pvNode && bestMove ? BOUND_EXACT : BOUND_UPPER;
     storeTransposition(key, ply, bestMove, best, depth, bound);
   }
