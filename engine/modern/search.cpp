@@ -1,7 +1,7 @@
 // The modern search: principal-variation search with aspiration windows at
 // the root, a transposition table of its own, null move, reverse futility,
-// late move pruning and reductions, static-exchange pruning, check
-// extensions and mate distance pruning; the quiescence search
+// late move pruning and reductions, static-exchange pruning, check and
+// singular extensions and mate distance pruning; the quiescence search
 // resolves captures and answers every check. Each node reads top to bottom
 // as numbered steps. Scores are centipawns from the side to move's view; a
 // side mated at ply p from the root scores p - MATE_SCORE.
@@ -36,6 +36,8 @@ constexpr int NULL_MOVE_DEPTH_DIVISOR = 4;
 constexpr int NULL_MOVE_EVAL_DIVISOR = 200;    // plus a ply per this much of eval above beta,
 constexpr int NULL_MOVE_EVAL_PLIES_MAX = 3;    // at most this many
 constexpr int INTERNAL_REDUCTION_MIN_DEPTH = 4;  // no table move: a ply less
+constexpr int SINGULAR_MIN_DEPTH = 8;
+constexpr int SINGULAR_MARGIN = 2;  // per ply of depth under the table move's bound
 constexpr int LATE_MOVE_PRUNING_MAX_DEPTH = 8;
 constexpr int LATE_MOVE_PRUNING_BASE = 3;        // quiet moves kept: (base + depth^2), halved when not improving
 constexpr int SEE_PRUNING_MAX_DEPTH = 8;
@@ -62,8 +64,7 @@ SEARCH_THREAD_LOCAL Move movePlayedAt[MAX_PLY];
 SEARCH_THREAD_LOCAL int rootDepth;
 SEARCH_THREAD_LOCAL int rootPrevious;
 SEARCH_THREAD_LOCAL int selectiveDepth;
-SEARCH_THREAD_LOCAL Move excludedAt[MAX_PLY];
-constexpr int SINGULAR_MIN_DEPTH = 8;
+SEARCH_THREAD_LOCAL Move excludedAt[MAX_PLY];  // the table move a singular test leaves out
 
 inline int maxOf(int a, int b) { return a > b ? a : b; }
 inline int minOf(int a, int b) { return a < b ? a : b; }
@@ -268,7 +269,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
   if (!root && !excluded && tableMove && depth >= SINGULAR_MIN_DEPTH && hit.move == tableMove &&
       hit.depth >= depth - 3 && (hit.bound & BOUND_LOWER) && hit.score > -MATE_IN_MAX_PLY &&
       hit.score < MATE_IN_MAX_PLY) {
-    const int singularBeta = hit.score - 2 * depth;
+    const int singularBeta = hit.score - SINGULAR_MARGIN * depth;
     excludedAt[ply] = tableMove;
     const int v = search(checkers, side, (depth - 1) / 2, ply, singularBeta - 1, singularBeta);
     excludedAt[ply] = 0;
