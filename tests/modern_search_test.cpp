@@ -18,7 +18,7 @@ namespace {
 constexpr int WAIT_MS = 120000;  // generous: the sanitizer builds are slow
 
 // The modern search's bench at its default depth, the same in every build.
-constexpr unsigned long long MODERN_BENCH_SIGNATURE = 713328ull;
+constexpr unsigned long long MODERN_BENCH_SIGNATURE = 1279696ull;
 
 struct Result {
   std::vector<std::string> info;  // the "info depth" lines

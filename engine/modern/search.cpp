@@ -1,7 +1,7 @@
 // The modern search: principal-variation search with aspiration windows at
 // the root, a transposition table of its own, null move, reverse futility,
-// late move pruning and reductions, static-exchange pruning, check
-// extensions and mate distance pruning; the quiescence search
+// late move pruning and reductions, static-exchange pruning, check and
+// singular extensions and mate distance pruning; the quiescence search
 // resolves captures and answers every check. Each node reads top to bottom
 // as numbered steps. Scores are centipawns from the side to move's view; a
 // side mated at ply p from the root scores p - MATE_SCORE.
@@ -36,6 +36,8 @@ constexpr int NULL_MOVE_DEPTH_DIVISOR = 4;
 constexpr int NULL_MOVE_EVAL_DIVISOR = 200;    // plus a ply per this much of eval above beta,
 constexpr int NULL_MOVE_EVAL_PLIES_MAX = 3;    // at most this many
 constexpr int INTERNAL_REDUCTION_MIN_DEPTH = 4;  // no table move: a ply less
+constexpr int SINGULAR_MIN_DEPTH = 8;
+constexpr int SINGULAR_MARGIN = 2;  // per ply of depth under the table move's bound
 constexpr int LATE_MOVE_PRUNING_MAX_DEPTH = 8;
 constexpr int LATE_MOVE_PRUNING_BASE = 3;        // quiet moves kept: (base + depth^2), halved when not improving
 constexpr int SEE_PRUNING_MAX_DEPTH = 8;
@@ -62,6 +64,7 @@ SEARCH_THREAD_LOCAL Move movePlayedAt[MAX_PLY];
 SEARCH_THREAD_LOCAL int rootDepth;
 SEARCH_THREAD_LOCAL int rootPrevious;
 SEARCH_THREAD_LOCAL int selectiveDepth;
+SEARCH_THREAD_LOCAL Move excludedAt[MAX_PLY];  // the table move a singular test leaves out
 
 inline int maxOf(int a, int b) { return a > b ? a : b; }
 inline int minOf(int a, int b) { return a < b ? a : b; }
@@ -201,10 +204,11 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
   // 5. The table: a deep enough bound settles a node off the principal
   //    variation; its move is tried first. At the root the last iteration's
   //    line leads.
+  const Move excluded = excludedAt[ply];
   TTHit hit{};
   const bool found = probeTransposition(key, ply, &hit);
-  if (found && !pvNode && hit.depth >= depth && boundCuts(hit, alpha, beta)) return hit.score;
-  Move tableMove = found && hit.move && moveIsLegal(hit.move, side, checkers) ? hit.move : 0;
+  if (found && !excluded && !pvNode && hit.depth >= depth && boundCuts(hit, alpha, beta)) return hit.score;
+  Move tableMove = found && hit.move && hit.move != excluded && moveIsLegal(hit.move, side, checkers) ? hit.move : 0;
   if (root && pvTable[0][0] && moveIsLegal(pvTable[0][0], side, checkers)) tableMove = pvTable[0][0];
   // The table move is searched first: its child's bucket can be on its way
   // while the node evaluates and tries its prunings.
@@ -225,7 +229,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
   // The side is doing better than two plies ago: prune less.
   const bool improving = !checkers && ply >= 2 && staticEvalAt[ply] > staticEvalAt[ply - 2];
 
-  if (!pvNode && !checkers) {
+  if (!pvNode && !checkers && !excluded) {
     // 7. Reverse futility: far enough above beta that a quiet move of the
     //    opponent will not bring it back near the horizon.
     if (depth <= REVERSE_FUTILITY_MAX_DEPTH && eval < MATE_IN_MAX_PLY &&
@@ -259,6 +263,21 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
   // 9. No table move: a ply less (the next iteration will have one).
   if (!root && !tableMove && depth >= INTERNAL_REDUCTION_MIN_DEPTH) depth--;
 
+  // 9b. Singular extension: when every other move falls well short of the
+  //     table move's bound at a reduced depth, the table move is extended.
+  int singularExtension = 0;
+  if (!root && !excluded && tableMove && depth >= SINGULAR_MIN_DEPTH && hit.move == tableMove &&
+      hit.depth >= depth - 3 && (hit.bound & BOUND_LOWER) && hit.score > -MATE_IN_MAX_PLY &&
+      hit.score < MATE_IN_MAX_PLY) {
+    const int singularBeta = hit.score - SINGULAR_MARGIN * depth;
+    excludedAt[ply] = tableMove;
+    const int v = search(checkers, side, (depth - 1) / 2, ply, singularBeta - 1, singularBeta);
+    excludedAt[ply] = 0;
+    if (searchAborted) return 0;
+    if (v < singularBeta) singularExtension = 1;
+    else if (singularBeta >= beta) return singularBeta;
+  }
+
   // 10. The moves, in the picker's order.
   const Move previous = root ? 0 : movePlayedAt[ply - 1];
   MovePicker picker;
@@ -269,6 +288,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
   int moveCount = 0, searched = 0, quietsSeen = 0, quietCount = 0;
   Move quietsTried[QUIETS_REMEMBERED];
   while (const Move m = nextMove(picker)) {
+    if (m == excluded) continue;
     if (root && !beginRootMove(m, searched)) continue;
     moveCount++;
     prefetchTransposition(keyAfterMove(m, side));
@@ -303,7 +323,7 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
 
     // 10b. Check extension (within twice the iteration's depth, so that a
     //      series of checks cannot run away).
-    const int extension = childCheckers && ply < 2 * rootDepth ? 1 : 0;
+    const int extension = (childCheckers || (m == tableMove && singularExtension)) && ply < 2 * rootDepth ? 1 : 0;
     const int newDepth = depth - 1 + extension;
 
     int v;
@@ -360,11 +380,11 @@ int search(Bitboard checkers, int side, int depth, int ply, int alpha, int beta)
   }
 
   // 11. No legal move: mated or stalemated.
-  if (moveCount == 0) return checkers ? ply - MATE_SCORE : 0;
+  if (moveCount == 0) return excluded ? alpha : checkers ? ply - MATE_SCORE : 0;
 
   // 12. Store the result. A root searched over some of its moves only says
   //     nothing about the position.
-  if (!(root && rootMoveSet)) {
+  if (!(root && rootMoveSet) && !excluded) {
     const int bound = best >= beta ? BOUND_LOWER : pvNode && bestMove ? BOUND_EXACT : BOUND_UPPER;
     storeTransposition(key, ply, bestMove, best, depth, bound);
   }
